@@ -1,0 +1,5 @@
+#pragma once
+namespace topoquiz {
+void announceTurn();
+void showGameOver();
+} // namespace topoquiz

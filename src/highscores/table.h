@@ -1,0 +1,6 @@
+#pragma once
+namespace topoquiz {
+void recordHighScores();
+void sortHighScores();
+void showHighScores();
+} // namespace topoquiz

@@ -1,0 +1,4 @@
+#pragma once
+namespace topoquiz {
+void choosePlayerCount();
+}

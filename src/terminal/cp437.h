@@ -1,0 +1,22 @@
+// Code page 437: the character set of every text the game holds and shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace topoquiz {
+
+// The Unicode code point shown for a code page 437 code. Control codes 1-31 and 127
+// map to their code page 437 pictures (smileys, arrows), 0 to a space, so nothing in
+// the screen model can ever reach a terminal as a control character.
+char32_t unicodeOf(unsigned char code);
+
+// The code page 437 code of a code point, or -1 when the code page lacks it.
+int cp437Of(char32_t codePoint);
+
+// Conversions between UTF-8 (source texts, tests) and code page 437 (the game's texts).
+// Characters code page 437 lacks become "?".
+std::string cp437(std::string_view utf8);
+std::string utf8(std::string_view cp437Text);
+
+} // namespace topoquiz

@@ -1,0 +1,65 @@
+// The one seam between the game and the outside world. The terminal services own
+// the screen cells, key buffer, tone timeline and ticker; a device only presents the
+// cells, delivers decoded keys, tells the time, sleeps and plays tones.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace topoquiz {
+
+constexpr int screenRows = 25;
+constexpr int screenColumns = 80;
+
+struct Cell {
+    std::uint8_t character = 32; // code page 437
+    std::uint8_t attribute = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
+    bool operator==(const Cell&) const = default;
+};
+
+// Rows and columns counted from 1; index 0 is unused so that cells[row][column] reads
+// as the screen does.
+struct ScreenModel {
+    Cell cells[screenRows + 1][screenColumns + 1];
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    bool cursorVisible = false;
+};
+
+class Device {
+  public:
+    virtual ~Device() = default;
+
+    // Seconds on the game's clock: monotonic, and standing still while the game
+    // cannot be shown (a terminal too small).
+    virtual double now() = 0;
+
+    // Local time of day in seconds since midnight.
+    virtual double secondsSinceMidnight() = 0;
+
+    // Shows the model; a device sends only what changed since the last call.
+    virtual void present(const ScreenModel& screen) = 0;
+
+    // Appends the keys typed since the last call, in the forms readKey returns.
+    virtual void takeKeys(std::deque<std::string>& keys) = 0;
+
+    // Sleeps until now() reaches deadline or a key arrives, whichever is first.
+    virtual void waitUntil(double deadline) = 0;
+
+    // A tone between two moments of the game's clock (frequency 0 is a rest).
+    virtual void playTone(double frequencyHz, double start, double end) = 0;
+
+    // Drops every tone not yet played (program end).
+    virtual void stopTones() = 0;
+
+    // The first byte of the monochrome adapter's text memory: on a monochrome
+    // display it mirrors the character in row 1, column 1; otherwise it is 0.
+    virtual int monochromeMemoryByte(const ScreenModel& screen) = 0;
+};
+
+// Makes device the one the terminal services use from now on; it must outlive them.
+void useDevice(Device& device);
+Device& currentDevice();
+
+} // namespace topoquiz
