@@ -24,7 +24,8 @@ const char hexDigits[] = "0123456789abcdef";
 
 std::string screenText(int row, int first, int last) {
     std::string text;
-    for (int column = first; column <= last; ++column) text += static_cast<char>(charAt(row, column));
+    for (int column = first; column <= last; ++column)
+        text += static_cast<char>(charAt(row, column));
     return utf8(text);
 }
 

@@ -4,7 +4,9 @@
 
 namespace topoquiz {
 
-void SimDevice::press(const std::string& key, double delay) { pending.push_back({time + delay, key}); }
+void SimDevice::press(const std::string& key, double delay) {
+    pending.push_back({time + delay, key});
+}
 
 void SimDevice::type(const std::string& keys, double delay) {
     for (char c : keys) press(std::string(1, c), delay);

@@ -53,7 +53,8 @@ TEST_F(ScreenTest, EndLineOnRow25ScrollsRowsOneTo24AndKeepsRow25) {
     endLine();
     EXPECT_EQ(screenText(1, 1, 6), "second");
     EXPECT_EQ(screenText(25, 1, 6), "bottom");
-    EXPECT_EQ(backgroundRow(24), std::string(80, '4')) << "the new row 24 takes the current colours";
+    EXPECT_EQ(backgroundRow(24), std::string(80, '4'))
+        << "the new row 24 takes the current colours";
     EXPECT_EQ(cursorRow(), 24);
     EXPECT_EQ(cursorColumn(), 1);
 }

@@ -18,7 +18,8 @@ TEST_F(TimingTest, PauseLastsWholeTicksRoundedToTheNearest) {
         double seconds;
         int ticks;
     };
-    for (Case c : {Case{0.5, 9}, Case{1, 18}, Case{2, 36}, Case{0.1, 2}, Case{3, 55}, Case{4, 73}}) {
+    for (Case c :
+         {Case{0.5, 9}, Case{1, 18}, Case{2, 36}, Case{0.1, 2}, Case{3, 55}, Case{4, 73}}) {
         double before = sim.time;
         pause(c.seconds);
         EXPECT_NEAR(ticks(sim.time - before), c.ticks, 1e-6) << c.seconds << " s";

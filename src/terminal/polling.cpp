@@ -1,0 +1,164 @@
+#include "terminal/internal.h"
+#include "terminal/terminal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace topoquiz {
+
+namespace {
+
+Device* currentDevicePointer = nullptr;
+
+std::deque<std::string> keyBuffer;
+// Two empty polls with nothing between them mean the game is waiting: the second
+// one sleeps instead of spinning.
+bool previousPollEmpty = false;
+constexpr double frameSeconds = 1.0 / 60;
+
+// The clock tick last accounted for, and the ticker driven by it.
+long lastTick = 0;
+bool tickerRunning = false;
+int tickerInterval = 0;
+int tickerCount = 0;
+int tickerDue = 0;
+void (*tickerHandler)() = nullptr;
+
+long tickAt(double seconds) {
+    return static_cast<long>(std::floor(seconds * ticksPerSecond + 1e-9));
+}
+double tickTime(long tick) { return static_cast<double>(tick) / ticksPerSecond; }
+long roundedTicks(double seconds) { return std::lround(seconds * ticksPerSecond); }
+
+void advanceClock() {
+    long now = tickAt(internal::device().now());
+    for (; lastTick < now; ++lastTick) {
+        if (!tickerRunning || tickerInterval <= 0) continue;
+        if (--tickerCount <= 0) {
+            tickerCount = tickerInterval;
+            ++tickerDue;
+        }
+    }
+}
+
+void idleUntil(double deadline) {
+    Device& device = internal::device();
+    device.present(screenModel());
+    device.waitUntil(deadline);
+}
+
+double nextTickTime() { return tickTime(lastTick + 1); }
+
+// A poll that found no key: the first returns at once, a second in a row sleeps
+// until a key, the next frame or the next clock tick.
+void pollAfterEmpty() {
+    if (previousPollEmpty) {
+        idleUntil(std::min(internal::device().now() + frameSeconds, nextTickTime()));
+        internal::pollingPoint();
+    }
+}
+
+} // namespace
+
+Device& internal::device() { return *currentDevicePointer; }
+
+void internal::pollingPoint() {
+    advanceClock();
+    device().takeKeys(keyBuffer);
+    while (tickerDue > 0 && tickerRunning) {
+        --tickerDue;
+        if (tickerHandler) tickerHandler();
+    }
+}
+
+void internal::waitForMoment(double moment) {
+    for (;;) {
+        internal::pollingPoint();
+        if (device().now() >= moment) break;
+        idleUntil(tickerRunning ? std::min(moment, nextTickTime()) : moment);
+    }
+    previousPollEmpty = false;
+}
+
+void useDevice(Device& newDevice) {
+    currentDevicePointer = &newDevice;
+    lastTick = tickAt(newDevice.now());
+}
+
+Device& currentDevice() { return *currentDevicePointer; }
+
+std::string keys::functionKey(int number) { return std::string(1, '\0') + char(';' + number - 1); }
+
+// Keyboard.
+
+std::string readKey() {
+    internal::pollingPoint();
+    if (keyBuffer.empty()) pollAfterEmpty();
+    if (keyBuffer.empty()) {
+        previousPollEmpty = true;
+        return "";
+    }
+    previousPollEmpty = false;
+    std::string key = keyBuffer.front();
+    keyBuffer.pop_front();
+    return key;
+}
+
+bool keyWaiting() {
+    internal::pollingPoint();
+    if (keyBuffer.empty()) pollAfterEmpty();
+    previousPollEmpty = keyBuffer.empty();
+    return !keyBuffer.empty();
+}
+
+// Function keys here never carry a text of their own: the device reports them only
+// as character 0 and their scan code. Nothing is left to clear.
+void clearFunctionKeyTexts() {}
+
+// Time.
+
+void pause(double seconds) {
+    internal::waitForMoment(internal::device().now() + roundedTicks(seconds) / ticksPerSecond);
+}
+
+double clockSeconds() {
+    return std::floor(internal::device().secondsSinceMidnight() * ticksPerSecond) / ticksPerSecond;
+}
+
+long clockTicks() { return tickAt(internal::device().now()); }
+
+void startTicker(double intervalSeconds, void (*handler)()) {
+    advanceClock();
+    tickerInterval = std::max(1L, roundedTicks(intervalSeconds));
+    tickerCount = tickerInterval;
+    tickerDue = 0;
+    tickerHandler = handler;
+}
+
+void tickerOn() {
+    advanceClock();
+    tickerRunning = true;
+}
+
+void tickerOff() {
+    advanceClock();
+    tickerRunning = false;
+    tickerDue = 0;
+}
+
+void resetTerminal() {
+    internal::resetScreen();
+    internal::resetSound();
+    internal::resetRandom();
+    keyBuffer.clear();
+    previousPollEmpty = false;
+    tickerRunning = false;
+    tickerInterval = 0;
+    tickerCount = 0;
+    tickerDue = 0;
+    tickerHandler = nullptr;
+    lastTick = currentDevicePointer ? tickAt(currentDevicePointer->now()) : 0;
+}
+
+} // namespace topoquiz
