@@ -15,8 +15,28 @@ extern HighScoreEntry highScoreTable[highScoreCount + 1]; // 1-10, best first
 extern bool highScoreFileFailed;
 extern const std::string placeholderName; // "ZRMTIJDELIJK"
 
+// The file: ten records of a 15-byte name and a 4-byte little-endian signed score.
+extern const char* const highScoreFileName;
+constexpr int nameBytes = 15;
+constexpr int recordBytes = 19;
+
+// What a failing file operation means for the game: the five disk errors, shown once
+// and switching the high scores off, and all other errors, which pass silently.
+enum class FileErrorKind {
+    fileNotFound,
+    diskFull,
+    permissionDenied,
+    diskNotReady,
+    mediaError,
+    other
+};
+
+// The kind of an errno value, where it alone decides the kind.
+FileErrorKind fileErrorKind(int osError);
+
 // Installs fileErrorTrap, the handler every failing file operation reaches.
 void installFileErrorTrap();
+void fileErrorTrap(FileErrorKind kind);
 void loadHighScores();
 bool saveHighScores();
 

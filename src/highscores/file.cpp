@@ -1,0 +1,183 @@
+#include "highscores/file.h"
+
+#include "highscores/posixfile.h"
+#include "highscores/table.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+#include <cerrno>
+#include <cstdint>
+
+namespace topoquiz {
+
+HighScoreEntry highScoreTable[highScoreCount + 1];
+bool highScoreFileFailed = false;
+const std::string placeholderName = cp437("ZRMTIJDELIJK");
+const char* const highScoreFileName = "TOPOQUIZ.HS";
+
+namespace {
+
+void (*fileErrorHandler)(FileErrorKind) = nullptr;
+
+void reportFileError(FileErrorKind kind) {
+    if (fileErrorHandler) fileErrorHandler(kind);
+}
+
+void reportOsError(int osError) {
+    if (osError != 0) reportFileError(fileErrorKind(osError));
+}
+
+bool refusesWriting(int osError) {
+    return osError == EACCES || osError == EPERM || osError == EROFS;
+}
+
+// EACCES and EPERM mean two things. For a missing file the directory forbids creating
+// it: that is the write-protected disk. For an existing file only the file itself
+// may not be written: that is the silent kind.
+FileErrorKind openErrorKind(int osError) {
+    if (osError != EACCES && osError != EPERM) return fileErrorKind(osError);
+    return fileStatus(highScoreFileName) == ENOENT ? FileErrorKind::permissionDenied
+                                                   : FileErrorKind::other;
+}
+
+void decodeRecord(const unsigned char* record, HighScoreEntry& entry) {
+    entry.entryName.assign(reinterpret_cast<const char*>(record), nameBytes);
+    std::uint32_t bits = 0;
+    for (int k = recordBytes - 1; k >= nameBytes; --k) bits = (bits << 8) | record[k];
+    entry.entryScore = static_cast<std::int32_t>(bits);
+}
+
+void encodeRecord(const HighScoreEntry& entry, unsigned char* record) {
+    for (int k = 0; k < nameBytes; ++k)
+        record[k] = k < static_cast<int>(entry.entryName.size())
+                        ? static_cast<unsigned char>(entry.entryName[k])
+                        : ' ';
+    auto bits = static_cast<std::uint32_t>(entry.entryScore);
+    for (int k = nameBytes; k < recordBytes; ++k, bits >>= 8) record[k] = bits & 0xFF;
+}
+
+void closeScoreFile(int handle) {
+    if (handle >= 0) reportOsError(closeFile(handle));
+}
+
+} // namespace
+
+// How the errors of this platform count:
+//   ENOENT                       file not found
+//   ENOSPC, EDQUOT               disk full (also a full device in the file's place)
+//   EROFS                        permission denied: the write-protected disk
+//   EACCES, EPERM                permission denied only when the missing file may not be
+//                                created; an existing file that may not be written is
+//                                silent (decided at the open, see openErrorKind)
+//   ENXIO, ENODEV, ENOMEDIUM     disk not ready
+//   EIO                          disk media error
+//   anything else                silent: a directory or a pipe in the file's place (EISDIR,
+//                                ESPIPE, EAGAIN), no handle left, a lock held elsewhere ...
+FileErrorKind fileErrorKind(int osError) {
+    switch (osError) {
+    case ENOENT:
+        return FileErrorKind::fileNotFound;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return FileErrorKind::diskFull;
+    case EROFS:
+        return FileErrorKind::permissionDenied;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return FileErrorKind::diskNotReady;
+    case EIO:
+        return FileErrorKind::mediaError;
+    default:
+        return FileErrorKind::other;
+    }
+}
+
+void installFileErrorTrap() {
+    fileErrorHandler = fileErrorTrap;
+}
+
+void fileErrorTrap(FileErrorKind kind) {
+    if (highScoreFileFailed || kind == FileErrorKind::other) return;
+    highScoreFileFailed = true;
+    setColour(15, 0);
+    moveCursor(22, 21, false);
+    writeText(cp437("HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN"));
+    moveCursor(23, 26, false);
+    writeText(cp437("DRUK OP EEN WILLEKEURIGE TOETS"));
+    while (!readKey().empty()) {
+    }
+    // The key that ends the wait stays for whatever reads the keyboard next.
+    while (!keyWaiting()) {
+    }
+}
+
+void loadHighScores() {
+    int handle = -1;
+    int error = openFile(highScoreFileName, true, handle);
+    if (refusesWriting(error) && fileStatus(highScoreFileName) == 0) {
+        // A file that may only be read still holds the scores worth showing.
+        error = openFile(highScoreFileName, false, handle);
+    }
+    if (error != 0) reportFileError(openErrorKind(error));
+    if (highScoreFileFailed || handle < 0) {
+        closeScoreFile(handle);
+        return;
+    }
+    if (int lockError = lockFile(handle, false)) {
+        reportOsError(lockError);
+        closeScoreFile(handle);
+        return;
+    }
+    for (int n = 1; n <= highScoreCount; ++n) {
+        unsigned char record[recordBytes] = {};
+        std::size_t got = 0;
+        int readError = readAt(handle, record, recordBytes, (n - 1) * recordBytes, got);
+        if (readError != 0) {
+            reportOsError(readError);
+            continue; // the entry keeps what it held
+        }
+        decodeRecord(record, highScoreTable[n]); // bytes past the end of the file stay zero
+    }
+    closeScoreFile(handle);
+}
+
+bool saveHighScores() {
+    int handle = -1;
+    int error = openFile(highScoreFileName, true, handle);
+    if (error != 0) reportFileError(openErrorKind(error));
+    if (highScoreFileFailed) {
+        closeScoreFile(handle);
+        return false;
+    }
+    if (handle < 0) return true;
+    if (int lockError = lockFile(handle, true)) {
+        reportOsError(lockError);
+        closeScoreFile(handle);
+        return true;
+    }
+    // All ten records in one write at offset 0: they lie in one sector, another reader
+    // never sees half a table, and the bytes past them stay as they were.
+    unsigned char records[highScoreCount * recordBytes];
+    for (int n = 1; n <= highScoreCount; ++n)
+        encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
+    int writeError = writeAt(handle, records, sizeof records, 0);
+    reportOsError(writeError);
+    if (writeError == 0) reportOsError(syncFile(handle));
+    closeScoreFile(handle);
+    return true;
+}
+
+void resetHighScores() {
+    for (HighScoreEntry& entry : highScoreTable) entry = HighScoreEntry{};
+    highScoreFileFailed = false;
+    fileErrorHandler = nullptr;
+    newEntryRowCount = 0;
+    clearFileFailures();
+}
+
+} // namespace topoquiz

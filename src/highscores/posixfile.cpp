@@ -1,0 +1,103 @@
+#include "highscores/posixfile.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace topoquiz {
+
+namespace {
+
+constexpr int stepCount = static_cast<int>(FileStep::close) + 1;
+int injectedErrors[stepCount] = {};
+
+int injected(FileStep step) {
+    return injectedErrors[static_cast<int>(step)];
+}
+
+// Another game holds the lock only for the few bytes of a save; a lock held longer
+// belongs to something else, and the game must not hang on it.
+constexpr int lockTries = 200;
+constexpr long lockRetryNanoseconds = 10'000'000;
+
+} // namespace
+
+int openFile(const char* name, bool readWrite, int& handle) {
+    handle = -1;
+    int error = injected(readWrite ? FileStep::openReadWrite : FileStep::openReadOnly);
+    if (error != 0) return error;
+    int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (readWrite ? O_RDWR | O_CREAT : O_RDONLY);
+    do {
+        handle = ::open(name, flags, 0666);
+    } while (handle < 0 && errno == EINTR);
+    return handle < 0 ? errno : 0;
+}
+
+int fileStatus(const char* name) {
+    struct stat status;
+    return ::stat(name, &status) == 0 ? 0 : errno;
+}
+
+int lockFile(int handle, bool exclusive) {
+    if (int error = injected(FileStep::lock)) return error;
+    for (int attempt = 1;; ++attempt) {
+        if (::flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || attempt == lockTries) return errno;
+        timespec wait{0, lockRetryNanoseconds};
+        ::nanosleep(&wait, nullptr);
+    }
+}
+
+int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got) {
+    got = 0;
+    if (int error = injected(FileStep::read)) return error;
+    while (got < length) {
+        ssize_t count =
+            ::pread(handle, buffer + got, length - got, offset + static_cast<off_t>(got));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) break; // the end of the file
+        got += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
+    if (int error = injected(FileStep::write)) return error;
+    std::size_t written = 0;
+    while (written < length) {
+        ssize_t count = ::pwrite(handle, buffer + written, length - written,
+                                 offset + static_cast<off_t>(written));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return ENOSPC; // nothing more fits
+        written += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+int syncFile(int handle) {
+    if (int error = injected(FileStep::sync)) return error;
+    return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+int closeFile(int handle) {
+    // Even a failed close releases the handle (and with it the lock): never retry it.
+    int result = ::close(handle) == 0 ? 0 : errno;
+    if (int error = injected(FileStep::close)) return error;
+    return result == EINTR ? 0 : result;
+}
+
+void failFileStep(FileStep step, int osError) {
+    injectedErrors[static_cast<int>(step)] = osError;
+}
+
+void clearFileFailures() {
+    for (int& error : injectedErrors) error = 0;
+}
+
+} // namespace topoquiz

@@ -1,0 +1,32 @@
+// The few POSIX file calls the high-score file needs. Each returns 0 or an errno
+// value, and each can be made to fail with a chosen errno, so that tests (which run as
+// root, where permissions never fail) can reach every error of the platform.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+namespace topoquiz {
+
+enum class FileStep { openReadWrite, openReadOnly, lock, read, write, sync, close };
+
+// Opens without blocking (a named pipe never hangs the game); readWrite creates the
+// file when it is missing.
+int openFile(const char* name, bool readWrite, int& handle);
+// 0 when the file exists, ENOENT when it does not, another errno when that cannot be told.
+int fileStatus(const char* name);
+// An advisory lock on the whole file, waiting a little while another program holds it.
+int lockFile(int handle, bool exclusive);
+// Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).
+int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got);
+int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset);
+int syncFile(int handle);
+// Closes the handle in every case; the result tells whether the close itself went well.
+int closeFile(int handle);
+
+// From now on every call of step fails with osError, without touching the file;
+// osError 0 lets the step work again.
+void failFileStep(FileStep step, int osError);
+void clearFileFailures();
+
+} // namespace topoquiz
