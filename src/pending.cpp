@@ -18,6 +18,8 @@
 #define WEAK __attribute__((weak))
 
 namespace topoquiz {
+WEAK int playerCount = 0;
+WEAK PlayerState players[3];
 WEAK void resetStartupState() {}
 WEAK void resetGameState() {}
 WEAK void resetPlaces() {}
