@@ -1,0 +1,102 @@
+#include "board/board.h"
+
+#include "board/frame.h"
+#include "game/startup.h"
+#include "game/state.h"
+#include "highscores/file.h"
+#include "places/places.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+#include <string>
+
+namespace topoquiz {
+
+namespace {
+
+void writeAt(int row, int column, const std::string& text) {
+    moveCursor(row, column, false);
+    writeText(text);
+}
+
+void writeScoreLines() {
+    writeAt(3, 5, cp437("SCORE 1 : "));
+    formatNumber("######", players[1].score);
+    writeAt(4, 5, cp437("SCORE 2 : "));
+    formatNumber("######", players[2].score);
+}
+
+} // namespace
+
+void setPanelColours() {
+    if (displayKind == DisplayKind::monochrome) {
+        setColour(0, 7);
+    } else {
+        setColour(15, 1);
+    }
+}
+
+void setStatusColours() {
+    if (displayKind == DisplayKind::monochrome) {
+        setColour(0, 7);
+    } else {
+        setColour(15, 4);
+    }
+}
+
+void drawGameBoard() {
+    const PlayerState& player = players[currentPlayer];
+
+    setColour(15, 0);
+    clearScreen();
+    writeAt(1, 2, cp437("TOPO-QUIZ"));
+    writeAt(1, 56, cp437("(c) ZRM Software"));
+
+    // Score panel: the frame stays bright white on black, the inside takes the panel colours.
+    writeAt(2, 1, frameTop(78));
+    writeAt(3, 1, frameSide(78));
+    writeAt(4, 1, frameSide(78));
+    writeAt(5, 1, frameBottom(78));
+    setPanelColours();
+    writeAt(3, 2, std::string(78, ' '));
+    writeAt(4, 2, std::string(78, ' '));
+    writeScoreLines();
+    writeAt(3, 55, cp437("NIVEAU        : "));
+    formatNumber("######", player.level);
+    writeAt(4, 55, cp437("HOOGSTE SCORE : "));
+    formatNumber("######", highScoreTable[1].entryScore);
+
+    setColour(15, 0);
+    writeAt(21, 1, frameTop(78));
+    writeAt(22, 1, frameSide(78));
+    writeAt(23, 1, frameBottom(78));
+    setStatusColours();
+    writeAt(22, 2, std::string(78, ' '));
+    writeAt(22, 5, cp437("Speler"));
+    writeNumber(currentPlayer);
+    writeAt(22, 68, cp437("Fouten:"));
+    writeNumber(3 - player.livesLeft);
+    endLine();
+
+    setColour(15, 0);
+    writeAt(6, 33, frameTop(46));
+    for (int row = 7; row <= 19; ++row) writeAt(row, 33, frameSide(46));
+    writeAt(20, 33, frameBottom(46));
+
+    for (int i = 1; i <= 13; ++i) {
+        setColour(15, 0);
+        writeAt(6 + i, 41, std::string{countryLetter(i), '.'});
+        writeAt(6 + i, 63, std::string{countryLetter(13 + i), '.'});
+        setColour(7, 0);
+        writeAt(6 + i, 44, countryNames[i]);
+        writeAt(6 + i, 66, countryNames[13 + i]);
+    }
+}
+
+void addPoints(short points) {
+    players[currentPlayer].score += points;
+    setPanelColours();
+    writeScoreLines();
+}
+
+} // namespace topoquiz

@@ -1,0 +1,58 @@
+#include "board/turnscreens.h"
+
+#include "board/frame.h"
+#include "game/startup.h"
+#include "game/state.h"
+#include "menus/waiting.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+#include <string>
+
+namespace topoquiz {
+
+namespace {
+
+// Sparkles fall around the two text lines, never on them.
+constexpr SparkleRing announcementRing{11, 8, 28, 24, 13, 17, 33, 47};
+
+void announcementPass() {
+    sparkleFrame(announcementRing);
+}
+
+void writeAt(int row, int column, const std::string& text) {
+    moveCursor(row, column, false);
+    writeText(text);
+}
+
+} // namespace
+
+void announceTurn() {
+    drawCityBanner();
+    setColour(15, 0);
+    writeAt(14, 36, cp437("SPELER "));
+    formatNumber("##", currentPlayer);
+    writeAt(16, 36, cp437("NIVEAU "));
+    formatNumber("##", players[currentPlayer].level);
+    writeAt(24, 30, cp437("Druk op de spatiebalk"));
+    if (waitForKey({keys::space, keys::escape}, announcementPass) == keys::escape) {
+        quitRequested = true;
+    }
+}
+
+void showGameOver() {
+    drawCityBanner();
+    setColour(15, 0);
+    writeAt(12, 26, repeatGlyph("░", 28));
+    for (int row = 13; row <= 17; ++row) {
+        writeAt(row, 26, repeatGlyph("░", 2));
+        writeAt(row, 52, repeatGlyph("░", 2));
+    }
+    writeAt(18, 26, repeatGlyph("░", 28));
+    writeAt(14, 30, cp437("SPELER "));
+    formatNumber("##", currentPlayer);
+    writeAt(16, 30, cp437("UW SPEL IS AFGELOPEN"));
+    pause(3);
+}
+
+} // namespace topoquiz

@@ -1,0 +1,28 @@
+#include "game/mainloop.h"
+
+#include "game/startup.h"
+#include "game/turn.h"
+#include "highscores/table.h"
+#include "menus/instructions.h"
+#include "menus/playercount.h"
+#include "menus/title.h"
+#include "terminal/terminal.h"
+
+namespace topoquiz {
+
+void mainLoop() {
+    while (!exitRequested) {
+        quitRequested = false;
+        showTitleScreen();
+        if (exitRequested) break;
+        offerInstructions();
+        if (!quitRequested) choosePlayerCount();
+        if (!quitRequested) startNewGame();
+        playGame(); // also when given up already: it then ends at its first check
+        if (!quitRequested) recordHighScores(); // only a game that every player finished
+    }
+    setColour(7, 0);
+    clearScreen();
+}
+
+} // namespace topoquiz

@@ -1,0 +1,194 @@
+#include "game/turn.h"
+
+#include "board/board.h"
+#include "board/picker.h"
+#include "board/turnscreens.h"
+#include "game/startup.h"
+#include "game/state.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+#include <string>
+
+namespace topoquiz {
+
+namespace {
+
+// Thrown once quitRequested is set: the game ends at once, wherever it stands, and no
+// later step of the question, the turn or the game runs.
+struct GameGivenUp {};
+
+void endIfQuit() {
+    if (quitRequested) throw GameGivenUp{};
+}
+
+// One key is read; Esc gives the game up and anything else is thrown away.
+void escCheck() {
+    if (readKey() == keys::escape) {
+        quitRequested = true;
+        throw GameGivenUp{};
+    }
+}
+
+void pauseAndCheck(double seconds) {
+    pause(seconds);
+    escCheck();
+}
+
+// Five seconds in half-second steps, with an Esc check after each.
+void lingerOnMessage() {
+    for (int i = 1; i <= 10; ++i) pauseAndCheck(0.5);
+}
+
+void fallingTones() {
+    for (int frequency : {750, 600, 450, 300, 150}) beep(frequency, 2);
+}
+
+void blankPlaceName() {
+    moveCursor(9, 3, false);
+    writeText(std::string(26, ' '));
+    endLine();
+}
+
+void blankEchoedLetter() {
+    setColour(7, 0);
+    moveCursor(14, 24, false);
+    writeText(" ");
+}
+
+void passTurn() {
+    nextPlayer();
+    if (players[currentPlayer].livesLeft == 0) nextPlayer();
+}
+
+void startTurn() {
+    announceTurn();
+    endIfQuit();
+    turnOver = false;
+    drawGameBoard();
+}
+
+void lateFeedback() {
+    escCheck();
+    beep(300, 2);
+    showMessage(cp437("T I J D   I S   O M"));
+    pause(2);
+    showCorrectCountry();
+    fallingTones();
+    lingerOnMessage();
+    clearMessage();
+    blankEchoedLetter();
+    resetCountryList();
+}
+
+void wrongFeedback() {
+    showCorrectCountry();
+    fallingTones();
+    pauseAndCheck(1);
+    showMessage(cp437("F O U T"));
+    escCheck();
+    lingerOnMessage();
+    clearMessage();
+    blankPlaceName();
+    blankEchoedLetter();
+    resetCountryList();
+    pauseAndCheck(1);
+}
+
+void rightFeedback() {
+    showCorrectCountry();
+    for (int i = 1; i <= 3; ++i) {
+        beep(300, 2);
+        beep(500, 2);
+    }
+    pause(1);
+    addPoints(10);
+    escCheck();
+    showMessage(cp437("G O E D"));
+    escCheck();
+    lingerOnMessage();
+    clearMessage();
+    blankPlaceName();
+    blankEchoedLetter();
+    resetCountryList();
+    pauseAndCheck(1);
+}
+
+// The tune plays in the background while the message stands; then the turn passes at
+// once, without the re-seeding of the turn loop.
+void completeLevel() {
+    PlayerState& player = players[currentPlayer];
+    playTune(levelCompleteTune);
+    escCheck();
+    showMessage(cp437("NIVEAU") + numberText(player.level) + cp437(" VOLBRACHT"));
+    pause(4);
+    clearMessage();
+    escCheck();
+    player.level = static_cast<short>(player.level + 1);
+    player.rightInLevel = 0;
+    passTurn();
+    startTurn();
+}
+
+void playQuestion() {
+    startTicker(0.1, onTick);
+    tickerOn();
+    timeLeft = 20;
+    askQuestion(answerRight, answerLetter);
+    tickerOff();
+    endIfQuit();
+    pauseAndCheck(2); // the player's choice stays in view
+
+    PlayerState& player = players[currentPlayer];
+    if (timeLeft < 0) {
+        lateFeedback();
+        turnOver = true;
+    } else if (answerRight == 0) {
+        wrongFeedback();
+        turnOver = true;
+    } else {
+        rightFeedback();
+        player.rightInLevel = static_cast<short>(player.rightInLevel + 1);
+        if (player.rightInLevel >= 10) completeLevel();
+    }
+
+    if (turnOver) {
+        player.livesLeft = static_cast<short>(player.livesLeft - 1);
+        if (player.livesLeft == 0) showGameOver();
+    }
+}
+
+bool everyoneOut() {
+    return players[1].livesLeft == 0 && players[2].livesLeft == 0;
+}
+
+} // namespace
+
+void startNewGame() {
+    currentPlayer = 2;
+    players[1].score = 0;
+    players[2].score = 0;
+    players[1].livesLeft = 0;
+    players[2].livesLeft = 0;
+    for (int p = 1; p <= playerCount; ++p) players[p].livesLeft = 3;
+    players[1].rightInLevel = 0;
+    players[2].rightInLevel = 0;
+    players[1].level = 1;
+    players[2].level = 1;
+    for (int i = 1; i <= 20; ++i) recentPlaces[i] = 0;
+}
+
+void playGame() {
+    try {
+        do {
+            randomize(clockSeconds());
+            passTurn();
+            endIfQuit(); // a game given up before it began ends here, with nothing drawn
+            startTurn();
+            while (!turnOver) playQuestion();
+        } while (!everyoneOut() && !quitRequested);
+    } catch (const GameGivenUp&) {
+    }
+}
+
+} // namespace topoquiz
