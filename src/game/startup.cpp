@@ -1,0 +1,83 @@
+#include "game/startup.h"
+
+#include "game/mainloop.h"
+#include "highscores/file.h"
+#include "places/places.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+namespace topoquiz {
+
+DisplayKind displayKind = DisplayKind::colour;
+bool exitRequested = false;
+bool quitRequested = false;
+int playerCount = 0;
+
+// Five spaces, then the nine glyphs two columns apart: letters six wide, the hyphen three.
+const std::string titleBlockRows[6] = {
+    "",
+    cp437("     ██████  ▄████▄  █████▄  ▄████▄       ▄████▄  ██  ██   ████   ██████"),
+    cp437("       ██    ██  ██  ██  ██  ██  ██       ██  ██  ██  ██    ██       ▄█▀"),
+    cp437("       ██    ██  ██  █████▀  ██  ██  ▀▀▀  ██  ██  ██  ██    ██     ▄█▀  "),
+    cp437("       ██    ██  ██  ██      ██  ██       ██ ▀█▄  ██  ██    ██    ██    "),
+    cp437("       ██    ▀████▀  ██      ▀████▀       ▀███▀█  ▀████▀   ████   ██████"),
+};
+
+void setUpScreen() {
+    // The text mode and the missing function-key line are the device's business.
+    setColour(0, 0);
+    clearScreen();
+    clearFunctionKeyTexts();
+    while (!readKey().empty()) {
+    }
+
+    // An "H" in black on black: on a monochrome adapter its memory shows the same code.
+    moveCursor(1, 1, false);
+    writeText("H");
+    endLine();
+    if (currentDevice().monochromeMemoryByte(screenModel()) == charAt(1, 1))
+        displayKind = DisplayKind::monochrome;
+    else
+        displayKind = DisplayKind::colour;
+
+    setColour(7, 0);
+    clearScreen();
+}
+
+void initialiseProgram() {
+    installFileErrorTrap();
+    randomize(clockSeconds());
+    highScoreFileFailed = false;
+    storeCountryNames();
+    loadHighScores();
+    exitRequested = false;
+}
+
+// Drawn over whatever start-up left: a failure message of the high-score file stays
+// readable below it, and the title takes that message's colours.
+void loadPlaceTable() {
+    for (int k = 1; k <= 5; ++k) {
+        moveCursor(9 + k, 1, false);
+        writeText(titleBlockRows[k]);
+    }
+    setColour(31, 0);
+    moveCursor(16, 32, false);
+    writeText("Even geduld......");
+    loadPlaces();
+}
+
+void runProgram() {
+    setUpScreen();
+    initialiseProgram();
+    loadPlaceTable();
+    mainLoop();
+}
+
+void resetStartupState() {
+    displayKind = DisplayKind::colour;
+    exitRequested = false;
+    quitRequested = false;
+    playerCount = 0;
+}
+
+} // namespace topoquiz
