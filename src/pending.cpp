@@ -19,20 +19,16 @@
 
 namespace topoquiz {
 WEAK int playerCount = 0;
-WEAK PlayerState players[3];
 WEAK void resetStartupState() {}
-WEAK void resetGameState() {}
 WEAK void resetPlaces() {}
 WEAK void resetHighScores() {}
 WEAK void storeCountryNames() {}
 WEAK void loadPlaces() {}
 WEAK void runProgram() {}
-WEAK void mainLoop() {}
 WEAK void installFileErrorTrap() {}
 WEAK void loadHighScores() {}
 WEAK bool saveHighScores() { return false; }
 WEAK void recordHighScores() {}
-WEAK void shortBeep() {}
 WEAK void drawCityBanner() {}
 WEAK std::string waitForKey(std::initializer_list<std::string>, void (*)()) { return ""; }
 WEAK void sparkleFrame(const SparkleRing&) {}
@@ -41,24 +37,10 @@ WEAK int sparkleColour() { return 7; }
 WEAK void showTitleScreen() {}
 WEAK void offerInstructions() {}
 WEAK void choosePlayerCount() {}
-WEAK void startNewGame() {}
-WEAK void playGame() {}
-WEAK void drawGameBoard() {}
-WEAK void addPoints(short) {}
-WEAK void askQuestion(short&, char&) {}
-WEAK void showCorrectCountry() {}
-WEAK void resetCountryList() {}
-WEAK void showMessage(std::string_view) {}
-WEAK void clearMessage() {}
-WEAK void announceTurn() {}
-WEAK void showGameOver() {}
 WEAK void sortHighScores() {}
 WEAK void showHighScores() {}
 WEAK std::string editLine(int, const std::string&) { return ""; }
 WEAK void setUpScreen() {}
 WEAK void initialiseProgram() {}
 WEAK void loadPlaceTable() {}
-WEAK int choosePlace() { return 1; }
-WEAK void nextPlayer() {}
-WEAK void onTick() {}
 } // namespace topoquiz
