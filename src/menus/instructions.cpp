@@ -11,9 +11,7 @@ namespace {
 // The band of rows 14-18 and columns 25-57 around the question on row 16.
 constexpr SparkleRing questionRing{14, 4, 25, 32, 15, 17, 27, 55};
 
-void questionSparkle() {
-    sparkleFrame(questionRing);
-}
+void questionSparkle() { sparkleFrame(questionRing); }
 
 struct PageLine {
     int row;

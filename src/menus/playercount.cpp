@@ -13,9 +13,7 @@ namespace {
 // The band of rows 11-19 and columns 27-54 around the two menu lines.
 constexpr SparkleRing menuRing{11, 8, 27, 27, 13, 17, 32, 49};
 
-void menuSparkle() {
-    sparkleFrame(menuRing);
-}
+void menuSparkle() { sparkleFrame(menuRing); }
 
 } // namespace
 
