@@ -32,7 +32,7 @@ std::string waitForKey(std::initializer_list<std::string> acceptedKeys, void (*p
     auto accepted = [&](const std::string& key) {
         return std::find(acceptedKeys.begin(), acceptedKeys.end(), key) != acceptedKeys.end();
     };
-    // Keys typed before the question was on the screen answer nothing.
+    // Keys typed before this screen was shown answer nothing.
     while (!readKey().empty()) {
     }
     std::string key = readKey();
