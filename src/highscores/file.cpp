@@ -97,9 +97,7 @@ FileErrorKind fileErrorKind(int osError) {
     }
 }
 
-void installFileErrorTrap() {
-    fileErrorHandler = fileErrorTrap;
-}
+void installFileErrorTrap() { fileErrorHandler = fileErrorTrap; }
 
 void fileErrorTrap(FileErrorKind kind) {
     if (highScoreFileFailed || kind == FileErrorKind::other) return;
@@ -120,7 +118,9 @@ void loadHighScores() {
     int handle = -1;
     int error = openFile(highScoreFileName, true, handle);
     if (refusesWriting(error) && fileStatus(highScoreFileName) == 0) {
-        // A file that may only be read still holds the scores worth showing.
+        // A file that may only be read still holds the scores worth showing. On a
+        // read-only disk the first save then raises the message; a read-only file
+        // itself stays silent.
         error = openFile(highScoreFileName, false, handle);
     }
     if (error != 0) reportFileError(openErrorKind(error));
