@@ -106,7 +106,9 @@ TEST_F(InstructionsTest, ThePageShowsTheRulesUnderTheBanner) {
         for (int column = 1; column <= 80; ++column) text += char(characterIn(shown, row, column));
         EXPECT_EQ(text, expected[row]) << "row " << row;
         for (int column = 1; column <= 80; ++column) {
-            if (text[column - 1] != ' ') EXPECT_EQ(foregroundIn(shown, row, column), 15);
+            if (text[column - 1] != ' ') {
+                EXPECT_EQ(foregroundIn(shown, row, column), 15);
+            }
             EXPECT_EQ(shown.cells[row][column].attribute & 0xF0, 0) << "black, not blinking";
         }
     }
