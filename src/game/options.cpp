@@ -1,0 +1,106 @@
+#include "game/options.h"
+
+#include <string_view>
+
+#ifndef TOPOQUIZ_VERSION
+#error "TOPOQUIZ_VERSION comes from the build (cmake/Packaging.cmake)"
+#endif
+
+namespace topoquiz {
+
+namespace {
+
+constexpr std::string_view hint = "Try 'topoquiz --help'.";
+
+bool isKnownLongOption(std::string_view name) {
+    return name == "--help" || name == "--version" || name == "--mute";
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            line.help = true;
+            return line;
+        } else if (!optionsEnded && argument == "--version") {
+            line.version = true;
+            return line;
+        } else if (!optionsEnded && argument == "--mute") {
+            line.mute = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            const auto equals = argument.find('=');
+            if (argument.starts_with("--") && equals != std::string_view::npos &&
+                isKnownLongOption(argument.substr(0, equals))) {
+                line.error = "topoquiz: option '" + std::string(argument.substr(0, equals)) +
+                             "' doesn't allow an argument";
+            } else {
+                line.error = "topoquiz: unrecognized option '" + std::string(argument) + "'";
+            }
+            return line;
+        } else {
+            // The game reads no files or names from the command line.
+            line.error = "topoquiz: unexpected argument '" + std::string(argument) + "'";
+            return line;
+        }
+    }
+    return line;
+}
+
+std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; }
+
+std::string usageText() {
+    return "Usage: topoquiz [--mute]\n"
+           "       topoquiz --help | --version\n"
+           "\n"
+           "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
+           "a place in Europe; press the letter of its country, one of the 26 on the screen,\n"
+           "within about 22 seconds. A right answer earns 10 points, ten of them complete a\n"
+           "level; a wrong or late answer is a fault, and the third fault ends your game.\n"
+           "It needs a terminal of at least 80 columns by 25 rows.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "      --mute     play without sound (the game's pace stays the same)\n"
+           "\n"
+           "Keys:\n"
+           "  title screen         space: play       Esc: quit the program\n"
+           "  instructions?        J: yes  N: no     Esc: back to the title screen\n"
+           "  instructions page    space: go on      Esc: back to the title screen\n"
+           "  number of players    1 or 2            Esc: back to the title screen\n"
+           "  whose turn           space: go on      Esc: give up the game\n"
+           "  question             A-Z: the country  Esc: give up the game\n"
+           "  high-score name      type it, edit with Left, Right, Home, End, Insert,\n"
+           "                       Delete, Backspace; Enter: done  Esc: leave it blank\n"
+           "  high scores          space or Esc: back to the title screen\n"
+           "\n"
+           "The ten best scores are kept in the file TOPOQUIZ.HS in the current directory.\n"
+           "More in the manual: man 6 topoquiz\n";
+}
+
+int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  bool& mute) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        err << line.error << '\n' << hint << '\n';
+        return 2;
+    }
+    if (line.help) {
+        out << usageText();
+        return 0;
+    }
+    if (line.version) {
+        out << versionLine() << '\n';
+        return 0;
+    }
+    mute = line.mute;
+    return -1;
+}
+
+} // namespace topoquiz

@@ -1,0 +1,33 @@
+// The command line: a few options every terminal user expects. Without any, the game
+// runs as it always does.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace topoquiz {
+
+struct CommandLine {
+    bool help = false;    // print the usage and stop
+    bool version = false; // print the version and stop
+    bool mute = false;    // play without sound; every timing stays the same
+    std::string error;    // one line for stderr when the arguments are wrong; else empty
+};
+
+// Reads argv[1] to argv[argc - 1] in order. The first of --help, --version or a
+// mistake decides what happens; --mute before or after it only sets its flag.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// "topoquiz 1.0.0", the project's version as the build gives it.
+std::string versionLine();
+
+// The --help text, English, lines of at most 80 columns.
+std::string usageText();
+
+// Parses the command line and prints what it asks for. Returns -1 when the game is to
+// start (mute then tells whether to open the sound device), or the exit status:
+// 0 after --help or --version, 2 after a mistake.
+int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  bool& mute);
+
+} // namespace topoquiz
