@@ -4,7 +4,7 @@ DESTDIR ?=
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test install clean
+.PHONY: all deps build play test install uninstall clean
 
 all: build
 
@@ -27,6 +27,20 @@ test: deps
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes the files of the last `make install`, listed in the manifest it wrote
+# (paths without DESTDIR, so give the same DESTDIR here).
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	    { echo "topoquiz: nothing to uninstall: no $(BUILD)/install_manifest.txt" >&2; exit 1; }
+	@status=0; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then \
+	        echo "-- Removing: $(DESTDIR)$$file"; \
+	        rm -f -- "$(DESTDIR)$$file" || status=1; \
+	    fi; \
+	done < $(BUILD)/install_manifest.txt; \
+	exit $$status
 
 clean:
 	rm -rf $(BUILD)
