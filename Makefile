@@ -4,7 +4,7 @@ DESTDIR ?=
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test install uninstall clean
+.PHONY: all deps build play test install uninstall deb clean
 
 all: build
 
@@ -41,6 +41,12 @@ uninstall:
 	    fi; \
 	done < $(BUILD)/install_manifest.txt; \
 	exit $$status
+
+# The Debian package topoquiz_VERSION_ARCH.deb, made in $(BUILD)/.
+deb: build
+	@test -f $(BUILD)/CPackConfig.cmake || \
+	    { echo "topoquiz: no executable to package yet" >&2; exit 1; }
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

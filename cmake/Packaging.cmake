@@ -3,3 +3,62 @@
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/game/options.cpp APPEND
   PROPERTY COMPILE_DEFINITIONS TOPOQUIZ_VERSION="${PROJECT_VERSION}")
 
+# Nothing to package until the executable exists.
+if(NOT TARGET topoquiz)
+  return()
+endif()
+
+# Debian ships manual pages compressed; `make install` keeps the plain page.
+set(TOPOQUIZ_MAN_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/topoquiz.6.gz)
+add_custom_command(
+  OUTPUT ${TOPOQUIZ_MAN_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/topoquiz.6
+          ${CMAKE_CURRENT_BINARY_DIR}/man/topoquiz.6
+  # -n leaves name and time out of the header, so the package is reproducible.
+  COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/man/topoquiz.6
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/topoquiz.6
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(topoquiz_man_gz ALL DEPENDS ${TOPOQUIZ_MAN_GZ})
+
+# The package has its own component, left out of `make install`: a Debian game lives
+# in /usr/games, with its manual page compressed.
+install(TARGETS topoquiz RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${TOPOQUIZ_MAN_GZ} DESTINATION share/man/man6 COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(TOPOQUIZ_MAINTAINER
+  "TOPO-QUIZ maintainers <maintainers@users.noreply.c-seed-f88f96c3.example>"
+  CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME topoquiz)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${TOPOQUIZ_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dutch topography quiz game for the text terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+  "TOPO-QUIZ names a place in Europe, and the player presses the letter of the\n"
+  "country it lies in, one of 26 listed on the screen, before the time runs out.\n"
+  "Ten levels lead from capitals to small towns. One or two players take turns,\n"
+  "and the ten best scores are kept in a high-score file. The game is in Dutch\n"
+  "and needs a terminal of 80 columns by 25 rows.")
+# (No semicolons above: CMake would read them as list separators.)
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};topoquiz;debian;/")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOPOQUIZ_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (from dpkg-dev) names the exact libraries with their minimum
+# versions; without it, the runtime libraries of current Debian and Ubuntu.
+find_program(TOPOQUIZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TOPOQUIZ_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libsdl2-2.0-0")
+endif()
+
+include(CPack)
