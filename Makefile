@@ -21,9 +21,21 @@ play: deps
 	@$(MAKE) --no-print-directory build
 	./$(BUILD)/topoquiz
 
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+SANITIZE_BUILD := $(BUILD)-sanitize
+# Any sanitizer report fails the run; the leak check knows what ncurses and SDL keep.
+SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+
+# The tests run twice: on the normal build, then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: deps
 	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE no-sanitize
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
@@ -49,4 +61,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
 set -eu
-packages="cmake g++ make pkg-config ninja-build libncurses-dev libsdl2-dev libvterm-dev libgtest-dev $*"
+packages="cmake g++ make pkg-config ninja-build libncurses-dev libsdl2-dev libvterm-dev libgtest-dev dpkg-dev clang libclang-rt-dev $*"
 
 missing=""
 for p in $packages; do
