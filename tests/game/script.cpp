@@ -1,0 +1,161 @@
+#include "game/script.h"
+
+#include "game/state.h"
+#include "sim/fixture.h"
+#include "terminal/terminal.h"
+
+#include <sstream>
+
+namespace topoquiz {
+
+namespace {
+
+// Runs of spaces become one, and the ends are trimmed.
+std::string squeezed(const std::string& text) {
+    std::istringstream words(text);
+    std::string word, out;
+    while (words >> word) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool pickerWaiting() {
+    const ScreenModel& screen = screenModel();
+    return screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24;
+}
+
+std::string wrongLetter() { return answerLetter == 'A' ? "B" : "A"; }
+
+void answer(SimDevice& sim, Script& script, char plan) {
+    const std::string right(1, answerLetter);
+    const double expiring = ticks(script.questionTicks.back() + 400) - sim.time;
+    switch (plan) {
+    case 'R':
+        sim.press(right);
+        break;
+    case 'W':
+        sim.press(wrongLetter());
+        break;
+    case 'L':
+        break;
+    case 'E':
+        sim.press(keys::escape);
+        break;
+    case 'r':
+        sim.press(right, expiring);
+        break;
+    case 'e':
+        sim.press(keys::escape, expiring);
+        break;
+    case 's':
+        sim.press(right, expiring - ticks(1));
+        break;
+    default:
+        ADD_FAILURE() << "unknown answer plan " << plan;
+    }
+}
+
+void act(SimDevice& sim, Script& script) {
+    const std::string label = screenLabel();
+    const bool changed = script.screens.empty() || script.screens.back().label != label;
+    if (changed) script.screens.push_back({sim.time, label});
+
+    // A waiting screen gets its key when it shows, and again if it still stands a while
+    // later (a key that came while the screen was throwing old keys away).
+    const bool again = !changed && sim.time - script.lastPress > 1.5;
+    if (!script.keyOn.empty() && label == script.keyOn && !script.keyOnPressed) {
+        script.keyOnPressed = true;
+        sim.press(script.keyOnKey);
+    }
+    if (!script.escOn.empty() && label == script.escOn && (!script.escPressed || again)) {
+        script.escPressed = true;
+        sim.press(keys::escape);
+        script.lastPress = sim.time;
+        return;
+    }
+    if ((label.starts_with("announce") || label == "high scores") && (changed || again)) {
+        sim.press(keys::space);
+        script.lastPress = sim.time;
+        return;
+    }
+    const bool menuScreen =
+        label == "title" || label == "instructions" || label == "rules" || label == "menu";
+    if (menuScreen && (changed || again)) {
+        if (changed) ++script.menuKeysUsed;
+        if (script.menuKeysUsed <= script.menuKeys.size()) {
+            sim.press(std::string(1, script.menuKeys[script.menuKeysUsed - 1]));
+        } else {
+            sim.press(keys::escape); // nothing more planned: leave the program
+        }
+        script.lastPress = sim.time;
+        return;
+    }
+
+    if (label.starts_with("board") && pickerWaiting() &&
+        (script.places.empty() || script.places.back() != recentPlaces[20])) {
+        script.places.push_back(recentPlaces[20]);
+        script.questionTicks.push_back(clockTicks());
+        script.questionTimes.push_back(sim.time);
+        const std::size_t asked = script.places.size();
+        if (asked > script.answers.size()) {
+            script.ranOut = true;
+            sim.press(keys::escape);
+            return;
+        }
+        answer(sim, script, script.answers[asked - 1]);
+        if (static_cast<std::size_t>(script.escQuestion) == asked)
+            sim.press(keys::escape, script.escDelay);
+    }
+}
+
+} // namespace
+
+std::string screenLabel() {
+    if (screenText(25, 34, 46) == "[Esc] = Einde") return "title";
+    if (screenText(16, 29, 53) == "Wilt U instrukties? (J/N)") return "instructions";
+    if (screenText(7, 5, 26) == "INSTRUKTIES TOPO-QUIZ:") return "rules";
+    if (screenText(24, 30, 52) == "Kies het aantal spelers") return "menu";
+    if (screenText(14, 36, 41) == "SPELER")
+        return "announce " + squeezed(screenText(14, 36, 44)) + " " +
+               squeezed(screenText(16, 36, 44));
+    if (screenText(16, 30, 49) == "UW SPEL IS AFGELOPEN")
+        return "game over " + squeezed(screenText(14, 30, 38));
+    if (screenText(10, 30, 43) == "HOOGSTE SCORES") return "high scores";
+    if (screenText(1, 2, 10) == "TOPO-QUIZ") {
+        const std::string message = trimmed(screenText(18, 1, 32));
+        if (!message.empty()) return "message " + message;
+        return "board " + squeezed(screenText(22, 5, 13)) + " " + squeezed(screenText(22, 68, 77));
+    }
+    for (int row = 1; row <= 25; ++row)
+        if (!trimmed(screenRow(row)).empty()) return "other";
+    return "end";
+}
+
+void follow(SimDevice& sim, Script& script) {
+    sim.onIdle = [&script](SimDevice& device) { act(device, script); };
+}
+
+std::vector<std::string> labelsSeen(const Script& script,
+                                    std::initializer_list<std::string> prefixes) {
+    std::vector<std::string> labels;
+    for (const SeenScreen& seen : script.screens) {
+        bool wanted = prefixes.size() == 0;
+        for (const std::string& prefix : prefixes)
+            wanted = wanted || seen.label.starts_with(prefix);
+        if (wanted) labels.push_back(seen.label);
+    }
+    return labels;
+}
+
+double firstSeen(const Script& script, const std::string& label) {
+    for (const SeenScreen& seen : script.screens)
+        if (seen.label == label) return seen.time;
+    return -1;
+}
+
+} // namespace topoquiz
