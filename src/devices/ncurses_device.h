@@ -1,0 +1,60 @@
+// The real device: the terminal through ncursesw, tones through SDL2 audio, time from
+// the monotonic clock.
+#pragma once
+
+#include "terminal/device.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace topoquiz {
+
+class NcursesDevice : public Device {
+  public:
+    // Takes over the terminal (alternate screen, raw keys) and opens the sound device.
+    // False when the terminal cannot be used; a one-line reason is then on stderr.
+    bool open();
+    // Gives the terminal back as it was. Safe to call twice.
+    void close();
+
+    double now() override;
+    double secondsSinceMidnight() override;
+    void present(const ScreenModel& screen) override;
+    void takeKeys(std::deque<std::string>& keys) override;
+    void waitUntil(double deadline) override;
+    void playTone(double frequencyHz, double start, double end) override;
+    void stopTones() override;
+    int monochromeMemoryByte(const ScreenModel& screen) override;
+
+  private:
+    enum class ColourMode { none, eight, sixteen };
+
+    void serviceEvents();
+    void readInput();
+    void checkSize();
+    void sleepWhileTooSmall();
+    void suspend();
+    void hangUp();
+    void redrawAll();
+    void drawTooSmallMessage();
+    void drawCell(int row, int column, const Cell& cell);
+    void placeCursor();
+    void setUpColours();
+
+    bool opened = false;
+    bool tooSmall = false;
+    ColourMode colourMode = ColourMode::none;
+    bool pairZeroSwapped = false; // 64 pairs only: pair 0 is light grey on black
+    int rowOffset = 0;
+    int columnOffset = 0;
+    ScreenModel wanted; // what the game last presented
+    ScreenModel shown;  // what the terminal shows of it
+    bool cursorShown = false;
+    std::deque<std::string> pendingKeys;
+};
+
+// The readKey form of a key as ncurses' wget_wch reports it ("" for none to pass on).
+std::string keyFromCurses(int status, std::uint32_t code);
+
+} // namespace topoquiz

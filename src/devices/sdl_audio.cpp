@@ -1,0 +1,134 @@
+#include "devices/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace topoquiz {
+
+namespace {
+
+struct AudioTone {
+    double frequencyHz;
+    double start;
+    double end;
+};
+
+// A square wave at full scale is harsh; this is about a fifth of it.
+constexpr double amplitude = 6000;
+// The stream follows the game's clock; it is set anew when they drift further apart.
+constexpr double maximumDrift = 0.05;
+
+SDL_AudioDeviceID audioDevice = 0;
+std::mutex toneMutex;
+std::vector<AudioTone> tones; // guarded by toneMutex
+double (*gameClock)() = nullptr;
+bool (*gameFrozen)() = nullptr;
+
+// Touched by the audio thread only.
+double sampleRate = 44100;
+double streamTime = 0; // game time of the next sample
+bool streamInStep = false;
+double phase = 0;
+
+void quietLog(void*, int, SDL_LogPriority, const char*) {}
+
+void fillStream(void*, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    int frames = length / static_cast<int>(sizeof(Sint16));
+    std::fill(samples, samples + frames, Sint16{0});
+    if (gameFrozen()) {
+        streamInStep = false;
+        return;
+    }
+    double clockNow = gameClock();
+    if (!streamInStep || std::fabs(streamTime - clockNow) > maximumDrift) {
+        streamTime = clockNow;
+        streamInStep = true;
+    }
+    double streamEnd = streamTime + frames / sampleRate;
+
+    // The few tones that sound in this piece of the stream, in timeline order.
+    AudioTone current[40];
+    int count = 0;
+    {
+        std::lock_guard lock(toneMutex);
+        std::erase_if(tones, [](const AudioTone& tone) { return tone.end < streamTime; });
+        for (const AudioTone& tone : tones) {
+            if (count == 40) break;
+            if (tone.start < streamEnd && tone.end > streamTime && tone.frequencyHz > 0) {
+                current[count++] = tone;
+            }
+        }
+    }
+    std::sort(current, current + count,
+              [](const AudioTone& a, const AudioTone& b) { return a.start < b.start; });
+
+    int next = 0;
+    for (int frame = 0; frame < frames; frame++) {
+        double time = streamTime + frame / sampleRate;
+        while (next < count && current[next].end <= time) next++;
+        if (next == count || current[next].start > time) {
+            phase = 0;
+            continue;
+        }
+        phase += current[next].frequencyHz / sampleRate;
+        phase -= std::floor(phase);
+        samples[frame] = static_cast<Sint16>(phase < 0.5 ? amplitude : -amplitude);
+    }
+    streamTime = streamEnd;
+}
+
+} // namespace
+
+bool openAudio(double (*clock)(), bool (*frozen)()) {
+    gameClock = clock;
+    gameFrozen = frozen;
+    SDL_LogSetOutputFunction(quietLog, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TOPO-QUIZ");
+    if (SDL_Init(SDL_INIT_AUDIO) != 0) return false;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512; // about 12 ms: a tone starts close to its moment
+    wanted.callback = fillStream;
+    SDL_AudioSpec obtained{};
+    audioDevice =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice == 0) {
+        SDL_Quit();
+        return false;
+    }
+    sampleRate = obtained.freq;
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+void closeAudio() {
+    if (audioDevice != 0) {
+        SDL_CloseAudioDevice(audioDevice);
+        audioDevice = 0;
+        SDL_Quit();
+    }
+    clearAudioTones();
+}
+
+void queueAudioTone(double frequencyHz, double start, double end) {
+    if (audioDevice == 0 || end <= start) return;
+    std::lock_guard lock(toneMutex);
+    tones.push_back({frequencyHz, start, end});
+}
+
+void clearAudioTones() {
+    std::lock_guard lock(toneMutex);
+    tones.clear();
+}
+
+} // namespace topoquiz
