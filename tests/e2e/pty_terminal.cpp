@@ -1,0 +1,341 @@
+#include "e2e/pty_terminal.h"
+
+#include <vterm.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef TOPOQUIZ_BINARY
+#error "TOPOQUIZ_BINARY must name the built program"
+#endif
+
+namespace topoquiz {
+
+namespace {
+
+int onTerminalProperty(VTermProp property, VTermValue* value, void* user) {
+    auto* terminal = static_cast<PtyTerminal*>(user);
+    if (property == VTERM_PROP_CURSORVISIBLE) terminal->cursorVisible = value->boolean != 0;
+    if (property == VTERM_PROP_ALTSCREEN) terminal->alternateScreen = value->boolean != 0;
+    return 1;
+}
+
+// What the emulator answers or types goes to the program, as from a real terminal.
+void onEmulatorOutput(const char* bytes, size_t length, void* user) {
+    sendBytes(*static_cast<PtyTerminal*>(user), std::string_view(bytes, length));
+}
+
+void appendUtf8(std::string& text, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+int colourIndex(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        return -1;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2; // a direct colour: never sent by the game
+}
+
+// Number of UTF-8 characters (not bytes) in a text.
+int characterCount(std::string_view text) {
+    int count = 0;
+    for (char byte : text) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) count++;
+    }
+    return count;
+}
+
+void checkExit(PtyTerminal& terminal) {
+    if (terminal.exited || terminal.pid <= 0) return;
+    int status = 0;
+    if (waitpid(terminal.pid, &status, WNOHANG) == terminal.pid) {
+        terminal.exited = true;
+        terminal.status = status;
+    }
+}
+
+} // namespace
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+PtyHandle startProgram(const PtyOptions& options) {
+    PtyHandle terminal(new PtyTerminal);
+    terminal->rows = options.rows;
+    terminal->columns = options.columns;
+    terminal->workingDirectory = options.workingDirectory;
+    if (terminal->workingDirectory.empty()) {
+        char pattern[] = "/tmp/topoquiz-e2e-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return terminal;
+        terminal->temporaryDirectory = pattern;
+        terminal->workingDirectory = pattern;
+    }
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        if (chdir(terminal->workingDirectory.c_str()) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("NO_COLOR");
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        for (const auto& [name, value] : options.environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        signal(SIGHUP, options.ignoreHangUp ? SIG_IGN : SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTSTP, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.underShell) {
+            setenv("PS1", "$ ", 1);
+            setenv("HISTFILE", "/dev/null", 1);
+            execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+        } else {
+            execl(TOPOQUIZ_BINARY, "topoquiz", static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    if (pid < 0) return terminal;
+    terminal->pid = pid;
+    terminal->master = master;
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    terminal->emulator = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(terminal->emulator, 1);
+    vterm_output_set_callback(terminal->emulator, onEmulatorOutput, terminal.get());
+    terminal->screen = vterm_obtain_screen(terminal->emulator);
+    vterm_screen_enable_altscreen(terminal->screen, 1);
+    static VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks set{};
+        set.settermprop = onTerminalProperty;
+        return set;
+    }();
+    vterm_screen_set_callbacks(terminal->screen, &callbacks, terminal.get());
+    vterm_screen_reset(terminal->screen, 1);
+    return terminal;
+}
+
+void closeTerminal(PtyTerminal* terminal) {
+    if (terminal == nullptr) return;
+    if (terminal->master >= 0) close(terminal->master);
+    if (terminal->pid > 0 && !terminal->exited) {
+        kill(terminal->pid, SIGKILL);
+        waitpid(terminal->pid, nullptr, 0);
+    }
+    if (terminal->emulator != nullptr) vterm_free(terminal->emulator);
+    if (!terminal->temporaryDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(terminal->temporaryDirectory, ignored);
+    }
+    delete terminal;
+}
+
+bool pumpOutput(PtyTerminal& terminal, double timeoutSeconds) {
+    if (terminal.master < 0) return false;
+    pollfd watched{terminal.master, POLLIN, 0};
+    int milliseconds = timeoutSeconds <= 0 ? 0 : static_cast<int>(timeoutSeconds * 1000 + 0.999);
+    if (poll(&watched, 1, milliseconds) <= 0) return true;
+    char buffer[8192];
+    for (;;) {
+        ssize_t count = read(terminal.master, buffer, sizeof buffer);
+        if (count > 0) {
+            terminal.bytesRead += count;
+            vterm_input_write(terminal.emulator, buffer, static_cast<size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno == EAGAIN) return true;
+        return false; // EIO: every program on the terminal's side has closed it
+    }
+}
+
+void pumpFor(PtyTerminal& terminal, double seconds) {
+    double deadline = monotonicSeconds() + seconds;
+    for (double left = seconds; left > 0; left = deadline - monotonicSeconds()) {
+        if (!pumpOutput(terminal, left)) return;
+    }
+}
+
+void sendBytes(PtyTerminal& terminal, std::string_view bytes) {
+    while (!bytes.empty() && terminal.master >= 0) {
+        ssize_t written = write(terminal.master, bytes.data(), bytes.size());
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void pressArrowUp(PtyTerminal& terminal) {
+    vterm_keyboard_key(terminal.emulator, VTERM_KEY_UP, VTERM_MOD_NONE);
+}
+
+void typeCharacter(PtyTerminal& terminal, char32_t character) {
+    vterm_keyboard_unichar(terminal.emulator, static_cast<uint32_t>(character), VTERM_MOD_NONE);
+}
+
+TerminalCell cellAt(PtyTerminal& terminal, int row, int column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(terminal.screen, VTermPos{row - 1, column - 1}, &cell);
+    TerminalCell result;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; i++) {
+        appendUtf8(result.text, cell.chars[i]);
+    }
+    if (result.text.empty()) result.text = " ";
+    result.foreground = colourIndex(cell.fg, true);
+    result.background = colourIndex(cell.bg, false);
+    result.bold = cell.attrs.bold != 0;
+    result.reverse = cell.attrs.reverse != 0;
+    result.blink = cell.attrs.blink != 0;
+    return result;
+}
+
+std::string rowText(PtyTerminal& terminal, int row) {
+    return textAt(terminal, row, 1, terminal.columns);
+}
+
+std::string textAt(PtyTerminal& terminal, int row, int column, int length) {
+    std::string text;
+    for (int i = 0; i < length && column + i <= terminal.columns; i++) {
+        text += cellAt(terminal, row, column + i).text;
+    }
+    return text;
+}
+
+std::string screenText(PtyTerminal& terminal) {
+    std::string text;
+    for (int row = 1; row <= terminal.rows; row++) {
+        text += rowText(terminal, row);
+        text += '\n';
+    }
+    return text;
+}
+
+bool waitForText(PtyTerminal& terminal, int row, int column, std::string_view text,
+                 double timeoutSeconds) {
+    double deadline = monotonicSeconds() + timeoutSeconds;
+    int length = characterCount(text);
+    for (;;) {
+        if (row == 0 ? screenText(terminal).find(text) != std::string::npos
+                     : textAt(terminal, row, column, length) == text) {
+            return true;
+        }
+        double left = deadline - monotonicSeconds();
+        if (left <= 0) return false;
+        if (!pumpOutput(terminal, std::min(left, 0.05))) {
+            return row == 0 ? screenText(terminal).find(text) != std::string::npos
+                            : textAt(terminal, row, column, length) == text;
+        }
+    }
+}
+
+bool waitForTextAnywhere(PtyTerminal& terminal, std::string_view text, double timeoutSeconds) {
+    return waitForText(terminal, 0, 0, text, timeoutSeconds);
+}
+
+bool waitForExit(PtyTerminal& terminal, double timeoutSeconds) {
+    double deadline = monotonicSeconds() + timeoutSeconds;
+    for (;;) {
+        bool open = pumpOutput(terminal, 0.02);
+        if (!open) usleep(5000); // the terminal is closed: nothing to wait on but the clock
+        checkExit(terminal);
+        if (terminal.exited) {
+            // What it wrote last may still be on its way.
+            while (open && pumpOutput(terminal, 0.05)) {
+                pollfd watched{terminal.master, POLLIN, 0};
+                if (poll(&watched, 1, 0) <= 0) break;
+            }
+            return true;
+        }
+        if (monotonicSeconds() > deadline) return false;
+    }
+}
+
+void resizeTerminal(PtyTerminal& terminal, int rows, int columns) {
+    terminal.rows = rows;
+    terminal.columns = columns;
+    vterm_set_size(terminal.emulator, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(terminal.master, TIOCSWINSZ, &size); // the kernel sends the program SIGWINCH
+}
+
+void hangUpTerminal(PtyTerminal& terminal) {
+    if (terminal.master >= 0) close(terminal.master);
+    terminal.master = -1;
+}
+
+bool waitForTitle(PtyTerminal& terminal, int rowOffset, int columnOffset, double timeoutSeconds) {
+    return waitForText(terminal, 24 + rowOffset, 30 + columnOffset, "Druk op de spatiebalk",
+                       timeoutSeconds) &&
+           waitForText(terminal, 25 + rowOffset, 34 + columnOffset, "[Esc] = Einde", 2) &&
+           waitForText(terminal, 21 + rowOffset, 16 + columnOffset, "ZRM Software", 2);
+}
+
+int creditColumn(PtyTerminal& terminal, int rowOffset, int columnOffset) {
+    std::string row = textAt(terminal, 21 + rowOffset, 1 + columnOffset, 80);
+    std::size_t at = row.find("ZRM");
+    // The copy begins with a space one column before its first letter.
+    return at == std::string::npos ? 0 : static_cast<int>((at + 80 - 1) % 80) + 1;
+}
+
+double cpuSecondsUsed(const PtyTerminal& terminal) {
+    std::ifstream file("/proc/" + std::to_string(terminal.pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // Fields after the command name in parentheses; utime and stime are the 14th and 15th.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int number = 3; number <= 15 && fields >> field; number++) {
+        if (number == 14) user = std::atoll(field.c_str());
+        if (number == 15) system = std::atoll(field.c_str());
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int pcColour(int ansiColour) {
+    constexpr int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (ansiColour < 0 || ansiColour > 15) return ansiColour;
+    return pcOfAnsi[ansiColour % 8] + (ansiColour / 8) * 8;
+}
+
+} // namespace topoquiz

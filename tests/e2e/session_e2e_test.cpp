@@ -1,0 +1,218 @@
+// The program as a terminal's tenant: refusing to start without one, giving the
+// terminal back on every way out, and standing still while the window is too small or
+// the job is stopped.
+#include "e2e/pty_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace topoquiz {
+namespace {
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0) return text;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// The program with some of its standard streams not on a terminal.
+TEST(e2eSession, WithoutATerminalItSaysSoAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        bool inputOnTerminal;
+        bool outputOnTerminal;
+    };
+    const Case cases[] = {
+        {"neither", false, false}, {"input only", true, false}, {"output only", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        int output[2];
+        int errors[2];
+        ASSERT_EQ(pipe(output), 0);
+        ASSERT_EQ(pipe(errors), 0);
+        char directory[] = "/tmp/topoquiz-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(directory), nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(c.inputOnTerminal ? slave : null, 0);
+            dup2(c.outputOnTerminal ? slave : output[1], 1);
+            dup2(errors[1], 2);
+            if (chdir(directory) != 0) _exit(126);
+            setenv("TERM", "xterm-256color", 1);
+            execl(TOPOQUIZ_BINARY, "topoquiz", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        close(slave);
+        close(output[1]);
+        close(errors[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::string printed = readAll(output[0]);
+        std::string complaint = readAll(errors[0]);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        std::string onTerminal = readAll(master);
+        close(master);
+        close(output[0]);
+        close(errors[0]);
+        bool directoryEmpty = rmdir(directory) == 0;
+
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(onTerminal, "");
+        ASSERT_FALSE(complaint.empty());
+        EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
+        EXPECT_TRUE(directoryEmpty) << "the program left a file behind";
+    }
+}
+
+// Ctrl-C, the usual ways of being told to stop, a hang-up and a crash: the terminal is
+// given back and the shell sees the signal.
+TEST(e2eSession, EveryWayOutGivesTheTerminalBack) {
+    struct Case {
+        const char* name;
+        int signalNumber; // sent with kill, or 0 for the key below
+        const char* key;
+        int expectedSignal;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", 0, "\x03", SIGINT},          {"Ctrl-\\", 0, "\x1c", SIGQUIT},
+        {"SIGTERM", SIGTERM, nullptr, SIGTERM}, {"SIGHUP", SIGHUP, nullptr, SIGHUP},
+        {"SIGSEGV", SIGSEGV, nullptr, SIGSEGV}, {"SIGABRT", SIGABRT, nullptr, SIGABRT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyHandle terminal = startProgram();
+        ASSERT_TRUE(waitForTitle(*terminal));
+        ASSERT_TRUE(terminal->alternateScreen);
+        if (c.key != nullptr) {
+            sendBytes(*terminal, c.key);
+        } else {
+            kill(terminal->pid, c.signalNumber);
+        }
+        ASSERT_TRUE(waitForExit(*terminal, 5));
+        ASSERT_TRUE(WIFSIGNALED(terminal->status)) << terminal->status;
+        EXPECT_EQ(WTERMSIG(terminal->status), c.expectedSignal);
+        EXPECT_FALSE(terminal->alternateScreen);
+        EXPECT_TRUE(terminal->cursorVisible);
+    }
+}
+
+// The terminal closes under the program: it ends soon, whether or not it hears SIGHUP.
+TEST(e2eSession, HangUpEndsTheProgramWithinASecond) {
+    for (bool ignoreHangUp : {false, true}) {
+        SCOPED_TRACE(ignoreHangUp ? "SIGHUP ignored" : "SIGHUP default");
+        PtyOptions options;
+        options.ignoreHangUp = ignoreHangUp;
+        PtyHandle terminal = startProgram(options);
+        ASSERT_TRUE(waitForTitle(*terminal));
+        hangUpTerminal(*terminal);
+        double start = monotonicSeconds();
+        ASSERT_TRUE(waitForExit(*terminal, 3));
+        EXPECT_LT(monotonicSeconds() - start, 1.0);
+        EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
+            << terminal->status;
+    }
+}
+
+// Shrunk below 80x25 the game shows a message and stands still: the credit stops, keys
+// are dropped; enlarged it is drawn whole again and goes on where it was.
+TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
+    PtyHandle terminal = startProgram();
+    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+    int creditBefore = creditColumn(*terminal);
+    ASSERT_GT(creditBefore, 0);
+
+    resizeTerminal(*terminal, 20, 60);
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 2))
+        << screenText(*terminal);
+    EXPECT_TRUE(waitForTextAnywhere(*terminal, "Please make the window larger.", 1));
+    EXPECT_EQ(screenText(*terminal).find("Druk op"), std::string::npos) << screenText(*terminal);
+    sendBytes(*terminal, "\x1b"); // dropped: the game does not see it
+    pumpFor(*terminal, 2);
+    EXPECT_FALSE(terminal->exited);
+
+    resizeTerminal(*terminal, 25, 80);
+    ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 2))
+        << screenText(*terminal);
+    int creditAfter = creditColumn(*terminal);
+    // Nine columns a second while it runs: two seconds would have moved it 18.
+    EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
+        << "before " << creditBefore << ", after " << creditAfter;
+    EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
+    EXPECT_EQ(textAt(*terminal, 20, 1, 3), "═══");
+    EXPECT_EQ(textAt(*terminal, 25, 34, 13), "[Esc] = Einde");
+    pumpFor(*terminal, 0.5);
+    EXPECT_FALSE(terminal->exited) << "a key typed while the window was too small arrived";
+    EXPECT_NE(creditColumn(*terminal), creditAfter) << "the game did not go on";
+
+    // Larger than needed: the screen stands centred.
+    resizeTerminal(*terminal, 31, 100);
+    ASSERT_TRUE(waitForText(*terminal, 27, 40, "Druk op de spatiebalk", 2))
+        << screenText(*terminal);
+    EXPECT_EQ(textAt(*terminal, 5, 11, 18), "█▒     Reykjavik  ");
+    EXPECT_EQ(textAt(*terminal, 1, 1, 100), std::string(100, ' '));
+
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
+}
+
+// Ctrl-Z from a shell with job control: the shell gets its terminal back, and after fg
+// the whole title is drawn again with the game's clock having stood still.
+TEST(e2eSession, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
+    PtyOptions options;
+    options.underShell = true;
+    PtyHandle terminal = startProgram(options);
+    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 5)) << screenText(*terminal);
+    sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
+    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+    int creditBefore = creditColumn(*terminal);
+
+    sendBytes(*terminal, "\x1a");
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 3)) << screenText(*terminal);
+    EXPECT_FALSE(terminal->alternateScreen);
+    EXPECT_TRUE(terminal->cursorVisible);
+    pumpFor(*terminal, 2);
+
+    sendBytes(*terminal, "fg\r");
+    ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 3))
+        << screenText(*terminal);
+    EXPECT_TRUE(terminal->alternateScreen);
+    EXPECT_FALSE(terminal->cursorVisible);
+    EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
+    EXPECT_EQ(textAt(*terminal, 22, 1, 3), "═══");
+    int creditAfter = creditColumn(*terminal);
+    EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
+        << "before " << creditBefore << ", after " << creditAfter;
+
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 3));
+    pumpFor(*terminal, 0.3);
+    EXPECT_FALSE(terminal->alternateScreen);
+    EXPECT_TRUE(terminal->cursorVisible);
+    sendBytes(*terminal, "echo status=$?\r");
+    EXPECT_TRUE(waitForTextAnywhere(*terminal, "status=0", 3)) << screenText(*terminal);
+    sendBytes(*terminal, "exit\r");
+    EXPECT_TRUE(waitForExit(*terminal, 5));
+}
+
+} // namespace
+} // namespace topoquiz
