@@ -366,7 +366,7 @@ std::string keyFromCurses(int status, std::uint32_t code) {
 
 // ---- The device ----
 
-bool NcursesDevice::open() {
+bool NcursesDevice::open(bool sound) {
     if (opened) return true;
     hideStderr();
     useUtf8Locale();
@@ -410,10 +410,12 @@ bool NcursesDevice::open() {
     opened = true;
 
     startClock();
-    sigset_t previous;
-    blockAsyncSignals(previous);
-    openAudio(gameClock, clockFrozen);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (sound) {
+        sigset_t previous;
+        blockAsyncSignals(previous);
+        openAudio(gameClock, clockFrozen);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
 
     checkSize();
     return true;

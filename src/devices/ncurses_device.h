@@ -12,9 +12,10 @@ namespace topoquiz {
 
 class NcursesDevice : public Device {
   public:
-    // Takes over the terminal (alternate screen, raw keys) and opens the sound device.
-    // False when the terminal cannot be used; a one-line reason is then on stderr.
-    bool open();
+    // Takes over the terminal (alternate screen, raw keys) and, with sound, opens the
+    // sound device. False when the terminal cannot be used; a one-line reason is then on
+    // stderr.
+    bool open(bool sound = true);
     // Gives the terminal back as it was. Safe to call twice.
     void close();
 

@@ -1,21 +1,27 @@
-// TOPO-QUIZ: the program's entry. It takes no options; it needs a terminal.
+// TOPO-QUIZ: the program's entry. It needs a terminal; the options are --help,
+// --version and --mute.
 #include "devices/ncurses_device.h"
+#include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <unistd.h>
 
-int main() {
+int main(int argc, char** argv) {
     using namespace topoquiz;
+    bool mute = false;
+    int status = handleOptions(argc, argv, std::cout, std::cerr, mute);
+    if (status >= 0) return status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fputs("topoquiz: dit spel heeft een terminal nodig (this game needs a terminal)\n",
                    stderr);
         return 1;
     }
     static NcursesDevice device;
-    if (!device.open()) return 1;
+    if (!device.open(!mute)) return 1;
     useDevice(device);
     try {
         runProgram();

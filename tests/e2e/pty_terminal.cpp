@@ -126,7 +126,12 @@ PtyHandle startProgram(const PtyOptions& options) {
             setenv("HISTFILE", "/dev/null", 1);
             execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
         } else {
-            execl(TOPOQUIZ_BINARY, "topoquiz", static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>("topoquiz")};
+            for (const std::string& argument : options.arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(TOPOQUIZ_BINARY, argv.data());
         }
         _exit(127);
     }

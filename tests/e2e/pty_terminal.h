@@ -20,6 +20,7 @@ struct PtyOptions {
     int columns = 80;
     // Empty: a fresh temporary directory, removed again with the terminal.
     std::string workingDirectory;
+    std::vector<std::string> arguments; // after the program's name
     // Set in the program's environment (TERM is always xterm-256color).
     std::vector<std::pair<std::string, std::string>> environment;
     // The program as a shell's job: an interactive bash runs in the terminal and the

@@ -173,6 +173,7 @@ TEST(e2eTitle, RefusedKeySoundsTheShortToneThroughTheSoundDevice) {
     pumpFor(*terminal, 0.6);
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 
     std::vector<std::int16_t> samples;
     if (FILE* file = std::fopen(soundFile.c_str(), "rb")) {
@@ -197,6 +198,25 @@ TEST(e2eTitle, RefusedKeySoundsTheShortToneThroughTheSoundDevice) {
     }
     // Two sign changes per period.
     EXPECT_NEAR(changes / 2.0 / seconds, 200, 10);
+}
+
+// With --mute the sound device is never opened; the game goes on the same.
+TEST(e2eTitle, MuteOpensNoSoundDevice) {
+    char pattern[] = "/tmp/topoquiz-e2e-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string soundFile = std::string(pattern) + "/sound.raw";
+    PtyOptions options;
+    options.arguments = {"--mute"};
+    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}};
+    PtyHandle terminal = startProgram(options);
+    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+    sendBytes(*terminal, "a");
+    pumpFor(*terminal, 0.3);
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(soundFile));
+    std::filesystem::remove_all(pattern);
 }
 
 // An arrow key starts with the Esc character; the title must take it for one refused key.
