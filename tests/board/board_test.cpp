@@ -11,13 +11,6 @@ namespace topoquiz {
 
 namespace {
 
-std::string repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 1; i <= count; ++i) out += text;
-    return out;
-}
-std::string spaces(int count) { return std::string(count, ' '); }
-
 class GameBoard : public SimTest {
   protected:
     void SetUp() override {

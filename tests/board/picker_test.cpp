@@ -14,13 +14,6 @@ namespace topoquiz {
 
 namespace {
 
-std::string repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 1; i <= count; ++i) out += text;
-    return out;
-}
-std::string spaces(int count) { return std::string(count, ' '); }
-
 // The arrow cells of the country list that hold part of an arrow.
 int arrowCells() {
     int cells = 0;

@@ -53,6 +53,12 @@ std::string screenDump() {
     return dump;
 }
 
+std::string repeat(const std::string& text, int count) {
+    std::string out;
+    for (int i = 1; i <= count; ++i) out += text;
+    return out;
+}
+
 bool screenShows(const std::string& text) {
     for (int row = 1; row <= screenRows; ++row)
         if (screenRow(row).find(text) != std::string::npos) return true;

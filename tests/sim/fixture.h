@@ -20,6 +20,9 @@ std::string foregroundRow(int row);
 std::string backgroundRow(int row);
 // The whole screen as 25 lines of text, for failure messages.
 std::string screenDump();
+// A text repeated count times, and a run of spaces: the rows the tests expect.
+std::string repeat(const std::string& text, int count);
+inline std::string spaces(int count) { return std::string(count, ' '); }
 // True when the text (UTF-8) stands anywhere on the screen.
 bool screenShows(const std::string& text);
 
