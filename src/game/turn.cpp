@@ -56,6 +56,15 @@ void blankEchoedLetter() {
     writeText(" ");
 }
 
+// After the feedback: the message, the place name (unless the time ran out), the echoed
+// letter, the arrow and the marking go.
+void tidyUp(bool blankName) {
+    clearMessage();
+    if (blankName) blankPlaceName();
+    blankEchoedLetter();
+    resetCountryList();
+}
+
 void passTurn() {
     nextPlayer();
     if (players[currentPlayer].livesLeft == 0) nextPlayer();
@@ -76,9 +85,7 @@ void lateFeedback() {
     showCorrectCountry();
     fallingTones();
     lingerOnMessage();
-    clearMessage();
-    blankEchoedLetter();
-    resetCountryList();
+    tidyUp(false);
 }
 
 void wrongFeedback() {
@@ -88,10 +95,7 @@ void wrongFeedback() {
     showMessage(cp437("F O U T"));
     escCheck();
     lingerOnMessage();
-    clearMessage();
-    blankPlaceName();
-    blankEchoedLetter();
-    resetCountryList();
+    tidyUp(true);
     pauseAndCheck(1);
 }
 
@@ -107,10 +111,7 @@ void rightFeedback() {
     showMessage(cp437("G O E D"));
     escCheck();
     lingerOnMessage();
-    clearMessage();
-    blankPlaceName();
-    blankEchoedLetter();
-    resetCountryList();
+    tidyUp(true);
     pauseAndCheck(1);
 }
 
