@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -306,10 +307,17 @@ void hangUpTerminal(PtyTerminal& terminal) {
 }
 
 bool waitForTitle(PtyTerminal& terminal, int rowOffset, int columnOffset, double timeoutSeconds) {
-    return waitForText(terminal, 24 + rowOffset, 30 + columnOffset, "Druk op de spatiebalk",
-                       timeoutSeconds) &&
-           waitForText(terminal, 25 + rowOffset, 34 + columnOffset, "[Esc] = Einde", 2) &&
-           waitForText(terminal, 21 + rowOffset, 16 + columnOffset, "ZRM Software", 2);
+    if (!waitForText(terminal, 24 + rowOffset, 30 + columnOffset, "Druk op de spatiebalk",
+                     timeoutSeconds) ||
+        !waitForText(terminal, 25 + rowOffset, 34 + columnOffset, "[Esc] = Einde", 2)) {
+        return false;
+    }
+    double deadline = monotonicSeconds() + 2;
+    while (creditColumn(terminal, rowOffset, columnOffset) == 0) {
+        double left = deadline - monotonicSeconds();
+        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
+    }
+    return true;
 }
 
 int creditColumn(PtyTerminal& terminal, int rowOffset, int columnOffset) {
