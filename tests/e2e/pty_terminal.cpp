@@ -230,6 +230,21 @@ TerminalCell cellAt(PtyTerminal& terminal, int row, int column) {
     return result;
 }
 
+std::pair<int, int> cursorPosition(PtyTerminal& terminal) {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal.emulator), &position);
+    return {position.row + 1, position.col + 1};
+}
+
+bool waitForCursor(PtyTerminal& terminal, int row, int column, double timeoutSeconds) {
+    double deadline = monotonicSeconds() + timeoutSeconds;
+    while (cursorPosition(terminal) != std::make_pair(row, column)) {
+        double left = deadline - monotonicSeconds();
+        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
+    }
+    return true;
+}
+
 std::string rowText(PtyTerminal& terminal, int row) {
     return textAt(terminal, row, 1, terminal.columns);
 }

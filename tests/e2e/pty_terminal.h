@@ -76,7 +76,12 @@ void pressArrowUp(PtyTerminal& terminal);
 void typeCharacter(PtyTerminal& terminal, char32_t character);
 
 TerminalCell cellAt(PtyTerminal& terminal, int row, int column); // counted from 1
-std::string rowText(PtyTerminal& terminal, int row);             // the whole row, UTF-8
+// Where the terminal's cursor stands, counted from 1.
+std::pair<int, int> cursorPosition(PtyTerminal& terminal);
+// Pumps output until the cursor stands there (the rest of an update may still be on
+// its way when a text has appeared).
+bool waitForCursor(PtyTerminal& terminal, int row, int column, double timeoutSeconds);
+std::string rowText(PtyTerminal& terminal, int row); // the whole row, UTF-8
 std::string textAt(PtyTerminal& terminal, int row, int column, int length);
 std::string screenText(PtyTerminal& terminal); // all rows, joined by newlines
 

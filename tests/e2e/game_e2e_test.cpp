@@ -1,0 +1,96 @@
+// Into a game on the real program: the answer prompt shows the terminal's cursor, and
+// the question's time stands still while the window is too small or the job stopped.
+#include "e2e/pty_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+
+namespace topoquiz {
+namespace {
+
+// Title, no instructions, one player, the turn announcement: the first question waits.
+void startOnePlayerGame(PtyTerminal& terminal) {
+    ASSERT_TRUE(waitForTitle(terminal)) << screenText(terminal);
+    sendBytes(terminal, " ");
+    ASSERT_TRUE(waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 3))
+        << screenText(terminal);
+    sendBytes(terminal, "n");
+    ASSERT_TRUE(waitForText(terminal, 24, 30, "Kies het aantal spelers", 3))
+        << screenText(terminal);
+    sendBytes(terminal, "1");
+    ASSERT_TRUE(waitForText(terminal, 14, 36, "SPELER  1", 5)) << screenText(terminal);
+    sendBytes(terminal, " ");
+    ASSERT_TRUE(waitForText(terminal, 14, 7, "Kies het land:", 5)) << screenText(terminal);
+    double deadline = monotonicSeconds() + 5;
+    while (!terminal.cursorVisible && monotonicSeconds() < deadline) pumpOutput(terminal, 0.05);
+}
+
+TEST(e2eGame, AnswerPromptShowsTheCursorAndEchoesTheLetter) {
+    PtyHandle terminal = startProgram();
+    startOnePlayerGame(*terminal);
+    ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2))
+        << cursorPosition(*terminal).first << "," << cursorPosition(*terminal).second;
+
+    sendBytes(*terminal, "q");
+    ASSERT_TRUE(waitForText(*terminal, 14, 24, "Q", 3)) << screenText(*terminal);
+    EXPECT_FALSE(terminal->cursorVisible);
+    TerminalCell echo = cellAt(*terminal, 14, 24);
+    EXPECT_EQ(pcColour(echo.foreground), 15);
+    EXPECT_EQ(pcColour(echo.background), 0);
+
+    sendBytes(*terminal, "\x1b"); // gives the game up: back to the title
+    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
+    EXPECT_TRUE(terminal->cursorVisible);
+}
+
+// A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
+// a 2 s pause. Neither 2 s with the window too small nor 2 s stopped by Ctrl-Z may count.
+TEST(e2eGame, QuestionTimeStandsStillWhileTooSmallOrStopped) {
+    PtyOptions options;
+    options.underShell = true;
+    PtyHandle terminal = startProgram(options);
+    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 5)) << screenText(*terminal);
+    sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
+    startOnePlayerGame(*terminal);
+    ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
+    double asked = monotonicSeconds();
+
+    pumpFor(*terminal, 1);
+    resizeTerminal(*terminal, 24, 80);
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 2));
+    pumpFor(*terminal, 2);
+    resizeTerminal(*terminal, 25, 80);
+    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 2)) << screenText(*terminal);
+    EXPECT_TRUE(terminal->cursorVisible);
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2));
+
+    pumpFor(*terminal, 1);
+    sendBytes(*terminal, "\x1a");
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 3)) << screenText(*terminal);
+    pumpFor(*terminal, 2);
+    sendBytes(*terminal, "fg\r");
+    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 3)) << screenText(*terminal);
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2));
+
+    ASSERT_TRUE(waitForText(*terminal, 18, 7, "T I J D   I S   O M", 30)) << screenText(*terminal);
+    double lasted = monotonicSeconds() - asked;
+    EXPECT_GT(lasted, 21.97 + 2 + 4 - 0.5);
+    EXPECT_LT(lasted, 21.97 + 2 + 4 + 1.5);
+
+    sendBytes(*terminal, "\x1b"); // gives the game up at its next check
+    ASSERT_TRUE(waitForTitle(*terminal, 0, 0, 10)) << screenText(*terminal);
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 3));
+    sendBytes(*terminal, "exit\r");
+    EXPECT_TRUE(waitForExit(*terminal, 5));
+}
+
+} // namespace
+} // namespace topoquiz
