@@ -244,6 +244,8 @@ void useUtf8Locale() {
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
         std::setlocale(LC_ALL, "C.UTF-8");
     }
+    // Only the character set matters here; numbers keep the C forms the game relies on.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void hideStderr() {
@@ -366,6 +368,23 @@ std::string keyFromCurses(int status, std::uint32_t code) {
 
 // ---- The device ----
 
+namespace {
+
+// Undoes what open did before the terminal turned out unusable, and says why.
+bool refuseTerminal(const char* format, const char* type) {
+    removeHandlers();
+    restoreStderr();
+    std::fprintf(stderr, "topoquiz: ");
+    std::fprintf(stderr, format, type);
+    std::fprintf(stderr, "\n");
+    ::close(wakeRead);
+    ::close(wakeWrite);
+    wakeRead = wakeWrite = -1;
+    return false;
+}
+
+} // namespace
+
 bool NcursesDevice::open(bool sound) {
     if (opened) return true;
     hideStderr();
@@ -384,17 +403,18 @@ bool NcursesDevice::open(bool sound) {
     installHandlers();
 
     cursesScreen = newterm(nullptr, stdout, stdin);
+    const char* type = std::getenv("TERM");
     if (cursesScreen == nullptr) {
-        removeHandlers();
-        restoreStderr();
-        const char* type = std::getenv("TERM");
-        std::fprintf(stderr, "topoquiz: unknown terminal type \"%s\"\n", type ? type : "");
-        ::close(wakeRead);
-        ::close(wakeWrite);
-        wakeRead = wakeWrite = -1;
-        return false;
+        return refuseTerminal("unknown terminal type \"%s\"", type ? type : "");
     }
     set_term(cursesScreen);
+    const char* placeCursor = tigetstr("cup");
+    if (placeCursor == nullptr || placeCursor == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(cursesScreen);
+        cursesScreen = nullptr;
+        return refuseTerminal("terminal type \"%s\" cannot place the cursor", type ? type : "");
+    }
     set_escdelay(25);
     cbreak(); // Ctrl-C and Ctrl-Z keep their signals
     noecho();
@@ -670,6 +690,12 @@ bool waitForInput(double timeoutSeconds) {
     }
     int ready = ppoll(watched, 2, timeoutPointer, nullptr);
     if (ready <= 0) return true; // timeout, or a signal: the caller looks again
+    if ((watched[1].revents & POLLIN) != 0) {
+        // The flags the handlers set say what happened; the bytes only woke us.
+        char drained[64];
+        while (read(wakeRead, drained, sizeof drained) > 0) {
+        }
+    }
     short input = watched[0].revents;
     if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
     if ((input & POLLIN) != 0) {

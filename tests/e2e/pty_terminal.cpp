@@ -342,8 +342,15 @@ int creditColumn(PtyTerminal& terminal, int rowOffset, int columnOffset) {
     return at == std::string::npos ? 0 : static_cast<int>((at + 80 - 1) % 80) + 1;
 }
 
-double cpuSecondsUsed(const PtyTerminal& terminal) {
-    std::ifstream file("/proc/" + std::to_string(terminal.pid) + "/stat");
+pid_t shellJob(const PtyTerminal& terminal) {
+    std::string pid = std::to_string(terminal.pid);
+    std::ifstream file("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t child = -1;
+    return file >> child ? child : -1;
+}
+
+double cpuSecondsUsed(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(file, line);
     // Fields after the command name in parentheses; utime and stime are the 14th and 15th.

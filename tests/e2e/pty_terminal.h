@@ -107,8 +107,11 @@ bool waitForTitle(PtyTerminal& terminal, int rowOffset = 0, int columnOffset = 0
 // The column (1-80) where a copy of the scrolling credit on row 21 begins, or 0.
 int creditColumn(PtyTerminal& terminal, int rowOffset = 0, int columnOffset = 0);
 
-// CPU seconds (user + system) the program has used so far, from /proc.
-double cpuSecondsUsed(const PtyTerminal& terminal);
+// CPU seconds (user + system) a process has used so far, from /proc.
+double cpuSecondsUsed(pid_t pid);
+
+// Under a shell: the program the shell started (its first child), or -1.
+pid_t shellJob(const PtyTerminal& terminal);
 
 double monotonicSeconds();
 

@@ -146,8 +146,10 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
     EXPECT_TRUE(waitForTextAnywhere(*terminal, "Please make the window larger.", 1));
     EXPECT_EQ(screenText(*terminal).find("Druk op"), std::string::npos) << screenText(*terminal);
     sendBytes(*terminal, "\x1b"); // dropped: the game does not see it
+    double cpuBefore = cpuSecondsUsed(terminal->pid);
     pumpFor(*terminal, 2);
     EXPECT_FALSE(terminal->exited);
+    EXPECT_LT(cpuSecondsUsed(terminal->pid) - cpuBefore, 0.2) << "it spins while it waits";
 
     resizeTerminal(*terminal, 25, 80);
     ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 2))
@@ -202,6 +204,12 @@ TEST(e2eSession, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
     int creditAfter = creditColumn(*terminal);
     EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
         << "before " << creditBefore << ", after " << creditAfter;
+    // Back in the game it sleeps between frames again rather than spinning.
+    pid_t game = shellJob(*terminal);
+    ASSERT_GT(game, 0);
+    double cpuBefore = cpuSecondsUsed(game);
+    pumpFor(*terminal, 1);
+    EXPECT_LT(cpuSecondsUsed(game) - cpuBefore, 0.2);
 
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 3));
