@@ -20,8 +20,11 @@ struct AudioTone {
 
 // A square wave at full scale is harsh; this is about a fifth of it.
 constexpr double amplitude = 6000;
-// The stream follows the game's clock; it is set anew when they drift further apart.
-constexpr double maximumDrift = 0.05;
+// The stream follows the game's clock and is set anew when they drift apart. While
+// silent it may be only a little ahead (it would cut the start off the next tone);
+// while a tone sounds it plays on unbroken; behind, a tone merely starts late.
+constexpr double maximumLead = 0.004;
+constexpr double maximumLag = 0.05;
 
 SDL_AudioDeviceID audioDevice = 0;
 std::mutex toneMutex;
@@ -31,7 +34,8 @@ bool (*gameFrozen)() = nullptr;
 
 // Touched by the audio thread only.
 double sampleRate = 44100;
-double streamTime = 0; // game time of the next sample
+double streamTime = 0;   // game time of the next sample
+double soundedUntil = 0; // the end of the last tone begun: never played twice
 bool streamInStep = false;
 double phase = 0;
 
@@ -45,24 +49,30 @@ void fillStream(void*, Uint8* stream, int length) {
         streamInStep = false;
         return;
     }
-    double clockNow = gameClock();
-    if (!streamInStep || std::fabs(streamTime - clockNow) > maximumDrift) {
-        streamTime = clockNow;
+    // The stream runs one buffer behind the game's clock, so that a tone queued for
+    // "now" is heard whole rather than with its start cut off.
+    double piece = frames / sampleRate;
+    double target = gameClock() - piece;
+
+    std::lock_guard lock(toneMutex);
+    bool sounding = std::any_of(tones.begin(), tones.end(), [](const AudioTone& tone) {
+        return tone.start <= streamTime && streamTime < tone.end && tone.frequencyHz > 0;
+    });
+    if (!streamInStep || streamTime < target - maximumLag ||
+        (!sounding && streamTime > target + maximumLead)) {
+        streamTime = streamInStep ? std::max(target, std::min(soundedUntil, streamTime)) : target;
         streamInStep = true;
     }
-    double streamEnd = streamTime + frames / sampleRate;
+    double streamEnd = streamTime + piece;
 
     // The few tones that sound in this piece of the stream, in timeline order.
+    std::erase_if(tones, [](const AudioTone& tone) { return tone.end < streamTime; });
     AudioTone current[40];
     int count = 0;
-    {
-        std::lock_guard lock(toneMutex);
-        std::erase_if(tones, [](const AudioTone& tone) { return tone.end < streamTime; });
-        for (const AudioTone& tone : tones) {
-            if (count == 40) break;
-            if (tone.start < streamEnd && tone.end > streamTime && tone.frequencyHz > 0) {
-                current[count++] = tone;
-            }
+    for (const AudioTone& tone : tones) {
+        if (count == 40) break;
+        if (tone.start < streamEnd && tone.end > streamTime && tone.frequencyHz > 0) {
+            current[count++] = tone;
         }
     }
     std::sort(current, current + count,
@@ -76,6 +86,7 @@ void fillStream(void*, Uint8* stream, int length) {
             phase = 0;
             continue;
         }
+        soundedUntil = std::max(soundedUntil, current[next].end);
         phase += current[next].frequencyHz / sampleRate;
         phase -= std::floor(phase);
         samples[frame] = static_cast<Sint16>(phase < 0.5 ? amplitude : -amplitude);

@@ -160,44 +160,56 @@ TEST(e2eTitle, EightColourTerminalShowsBrightColoursAsBold) {
 }
 
 // SDL's disk driver stands in for a sound card: a refused key on the title sounds the
-// short refusal tone, 200 Hz for two clock ticks, as a square wave.
-TEST(e2eTitle, RefusedKeySoundsTheShortToneThroughTheSoundDevice) {
-    char pattern[] = "/tmp/topoquiz-e2e-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string soundFile = std::string(pattern) + "/sound.raw";
-    PtyOptions options;
-    options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}};
-    PtyHandle terminal = startProgram(options);
-    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
-    sendBytes(*terminal, "a");
-    pumpFor(*terminal, 0.6);
-    sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
-    EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
+// short refusal tone, 200 Hz for two clock ticks, as a square wave; five keys at once
+// sound five of them one after another, as one unbroken tone.
+TEST(e2eTitle, RefusedKeysSoundTheShortToneThroughTheSoundDevice) {
+    for (const std::string keys : {"a", "abcde"}) {
+        SCOPED_TRACE(keys);
+        char pattern[] = "/tmp/topoquiz-e2e-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string soundFile = std::string(pattern) + "/sound.raw";
+        PtyOptions options;
+        options.environment = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile}};
+        PtyHandle terminal = startProgram(options);
+        ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+        sendBytes(*terminal, keys);
+        pumpFor(*terminal, 1);
+        sendBytes(*terminal, "\x1b");
+        ASSERT_TRUE(waitForExit(*terminal, 5));
+        EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 
-    std::vector<std::int16_t> samples;
-    if (FILE* file = std::fopen(soundFile.c_str(), "rb")) {
-        std::int16_t sample;
-        while (std::fread(&sample, sizeof sample, 1, file) == 1) samples.push_back(sample);
-        std::fclose(file);
+        std::vector<std::int16_t> samples;
+        if (FILE* file = std::fopen(soundFile.c_str(), "rb")) {
+            std::int16_t sample;
+            while (std::fread(&sample, sizeof sample, 1, file) == 1) samples.push_back(sample);
+            std::fclose(file);
+        }
+        std::filesystem::remove_all(pattern);
+        ASSERT_FALSE(samples.empty()) << "no sound was written";
+        std::size_t first = 0;
+        while (first < samples.size() && samples[first] == 0) first++;
+        std::size_t last = samples.size();
+        while (last > first && samples[last - 1] == 0) last--;
+        ASSERT_LT(first, last) << "only silence";
+        double rate = 44100;
+        double tones = static_cast<double>(keys.size());
+        EXPECT_NEAR(static_cast<double>(last - first) / rate, tones * 2 / 18.2065, 0.001);
+        // Half periods of 200 Hz are 110.25 samples; a piece of the tone played twice or
+        // skipped would show as one of another length.
+        std::size_t runStart = first;
+        for (std::size_t i = first + 1; i <= last; i++) {
+            if (i < last) {
+                ASSERT_EQ(std::abs(samples[i]), std::abs(samples[first])) << "sample " << i;
+            }
+            if (i == last) {
+                EXPECT_LE(i - runStart, 111u) << "the last half period"; // the tone may end in one
+            } else if ((samples[i] > 0) != (samples[i - 1] > 0)) {
+                EXPECT_TRUE(i - runStart == 110 || i - runStart == 111)
+                    << "a half period of " << i - runStart << " samples at " << runStart;
+                runStart = i;
+            }
+        }
     }
-    std::filesystem::remove_all(pattern);
-    ASSERT_FALSE(samples.empty()) << "no sound was written";
-    std::size_t first = 0;
-    while (first < samples.size() && samples[first] == 0) first++;
-    std::size_t last = samples.size();
-    while (last > first && samples[last - 1] == 0) last--;
-    ASSERT_LT(first, last) << "only silence";
-    double rate = 44100;
-    double seconds = static_cast<double>(last - first) / rate;
-    EXPECT_NEAR(seconds, 2 / 18.2065, 0.02);
-    int changes = 0;
-    for (std::size_t i = first + 1; i < last; i++) {
-        EXPECT_EQ(std::abs(samples[i]), std::abs(samples[first])) << "sample " << i;
-        if ((samples[i] > 0) != (samples[i - 1] > 0)) changes++;
-    }
-    // Two sign changes per period.
-    EXPECT_NEAR(changes / 2.0 / seconds, 200, 10);
 }
 
 // With --mute the sound device is never opened; the game goes on the same.
