@@ -11,7 +11,6 @@
 #include <curses.h>
 #include <term.h>
 
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
