@@ -25,8 +25,12 @@ int tickerCount = 0;
 int tickerDue = 0;
 void (*tickerHandler)() = nullptr;
 
+// A moment made as tick / ticksPerSecond must come back as that tick, also after weeks
+// of running, when the rounding error has grown with the count: else a wait until the
+// next tick ends at once and the clock stands still.
 long tickAt(double seconds) {
-    return static_cast<long>(std::floor(seconds * ticksPerSecond + 1e-9));
+    const double ticks = seconds * ticksPerSecond;
+    return static_cast<long>(std::floor(ticks + 1e-9 + std::fabs(ticks) * 1e-12));
 }
 double tickTime(long tick) { return static_cast<double>(tick) / ticksPerSecond; }
 long roundedTicks(double seconds) { return std::lround(seconds * ticksPerSecond); }
