@@ -20,9 +20,10 @@ struct AudioTone {
 
 // A square wave at full scale is harsh; this is about a fifth of it.
 constexpr double amplitude = 6000;
-// The stream follows the game's clock and is set anew when they drift apart. While
-// silent it may be only a little ahead (it would cut the start off the next tone);
-// while a tone sounds it plays on unbroken; behind, a tone merely starts late.
+// The stream follows the game's clock and is set anew when they drift apart, but only
+// between tones, so that no tone is ever cut short or played twice. Ahead of the clock
+// it would cut the start off the next tone, so it may lead only a little; behind (the
+// sound thread was kept waiting) a tone merely starts late.
 constexpr double maximumLead = 0.004;
 constexpr double maximumLag = 0.05;
 
@@ -58,10 +59,21 @@ void fillStream(void*, Uint8* stream, int length) {
     bool sounding = std::any_of(tones.begin(), tones.end(), [](const AudioTone& tone) {
         return tone.start <= streamTime && streamTime < tone.end && tone.frequencyHz > 0;
     });
-    if (!streamInStep || streamTime < target - maximumLag ||
-        (!sounding && streamTime > target + maximumLead)) {
-        streamTime = streamInStep ? std::max(target, std::min(soundedUntil, streamTime)) : target;
+    if (!streamInStep) {
+        streamTime = target;
         streamInStep = true;
+    } else if (!sounding && streamTime > target + maximumLead) {
+        streamTime = std::max(target, std::min(soundedUntil, streamTime));
+    } else if (!sounding && streamTime < target - maximumLag) {
+        // Catch up, but a tone not yet begun is heard whole, if late.
+        double resumeAt = target;
+        for (const AudioTone& tone : tones) {
+            if (tone.frequencyHz > 0 && tone.start > streamTime && tone.start < resumeAt &&
+                tone.start >= soundedUntil) {
+                resumeAt = tone.start;
+            }
+        }
+        streamTime = resumeAt;
     }
     double streamEnd = streamTime + piece;
 
