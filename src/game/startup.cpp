@@ -64,6 +64,9 @@ void loadPlaceTable() {
     moveCursor(16, 32, false);
     writeText("Even geduld......");
     loadPlaces();
+    // Loading takes no time worth mentioning on this machine; the screen stands for a
+    // moment so that it is seen at all.
+    pause(loadingScreenSeconds);
 }
 
 void runProgram() {
