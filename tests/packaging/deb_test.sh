@@ -54,6 +54,8 @@ done
 dpkg-deb -x "$deb" "$work/root"
 [ "$(od -An -c -N4 "$work/root/usr/games/topoquiz" | tr -d ' ')" = '177ELF' ] ||
     fail "usr/games/topoquiz is no ELF executable"
+[ "$("$work/root/usr/games/topoquiz" --version)" = "topoquiz $version" ] ||
+    fail "the packaged program does not say its version"
 gzip -dc "$work/root/usr/share/man/man6/topoquiz.6.gz" | cmp -s - "$source/docs/topoquiz.6" ||
     fail "the packaged manual page differs from docs/topoquiz.6"
 
