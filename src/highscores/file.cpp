@@ -56,6 +56,15 @@ void encodeRecord(const HighScoreEntry& entry, unsigned char* record) {
     for (int k = nameBytes; k < recordBytes; ++k, bits >>= 8) record[k] = bits & 0xFF;
 }
 
+// Puts back what a write that went through only in part (a file-size limit lets just
+// its first bytes in) overwrote or added, so that the file keeps its old table rather
+// than half of each. Nothing here is reported: the write's own error is.
+void undoPartWrite(int handle, const unsigned char* before, std::size_t beforeLength) {
+    if (writeAt(handle, before, beforeLength, 0) != 0) return;
+    if (beforeLength < highScoreCount * recordBytes)
+        truncateFile(handle, static_cast<off_t>(beforeLength));
+}
+
 void closeScoreFile(int handle) {
     if (handle >= 0) reportOsError(closeFile(handle));
 }
@@ -165,7 +174,11 @@ bool saveHighScores() {
     unsigned char records[highScoreCount * recordBytes];
     for (int n = 1; n <= highScoreCount; ++n)
         encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
+    unsigned char before[sizeof records];
+    std::size_t beforeLength = 0;
+    const bool readBefore = readAt(handle, before, sizeof before, 0, beforeLength) == 0;
     int writeError = writeAt(handle, records, sizeof records, 0);
+    if (writeError != 0 && readBefore) undoPartWrite(handle, before, beforeLength);
     reportOsError(writeError);
     if (writeError == 0) reportOsError(syncFile(handle));
     closeScoreFile(handle);

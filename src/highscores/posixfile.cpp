@@ -1,6 +1,7 @@
 #include "highscores/posixfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,8 +67,9 @@ int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, 
     return 0;
 }
 
-int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
-    if (int error = injected(FileStep::write)) return error;
+namespace {
+
+int writeAll(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
     std::size_t written = 0;
     while (written < length) {
         ssize_t count = ::pwrite(handle, buffer + written, length - written,
@@ -78,6 +80,31 @@ int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t o
         written += static_cast<std::size_t>(count);
     }
     return 0;
+}
+
+} // namespace
+
+int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
+    if (int error = injected(FileStep::write)) return error;
+    // Past a limit on the size of files (ulimit -f) the kernel refuses the write and
+    // sends SIGXFSZ, which would end the game: ignored while writing, the limit is one
+    // more failed write (EFBIG).
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous);
+    int result = writeAll(handle, buffer, length, offset);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    return result;
+}
+
+int truncateFile(int handle, off_t length) {
+    int result;
+    do {
+        result = ::ftruncate(handle, length);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
 }
 
 int syncFile(int handle) {

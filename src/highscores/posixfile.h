@@ -20,6 +20,8 @@ int lockFile(int handle, bool exclusive);
 // Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).
 int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got);
 int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset);
+// Cuts the file to length bytes: only to undo a write that went through in part.
+int truncateFile(int handle, off_t length);
 int syncFile(int handle);
 // Closes the handle in every case; the result tells whether the close itself went well.
 int closeFile(int handle);
