@@ -67,7 +67,8 @@ struct SoakRun {
     bool tableToCompare = true; // a program just started: its table must be the file's
 
     // Some coverage, for the closing line.
-    int questions = 0, highestLevel = 0, namesTyped = 0, timeOuts = 0;
+    int questions = 0, highestLevel = 0, namesTyped = 0, timeOuts = 0, monochromeRuns = 0;
+    long idles = 0;
 };
 
 long environmentNumber(const char* name, long fallback) {
@@ -286,6 +287,24 @@ void checkSavedFile(SoakRun& run) {
     ++run.savesChecked;
 }
 
+// Dark blue and dark grey vanish on a monochrome display, and its panels are black on
+// light grey: no cell may take another colour there.
+void checkMonochromeColours(const SoakRun& run) {
+    for (int row = 1; row <= screenRows; ++row)
+        for (int column = 1; column <= screenColumns; ++column) {
+            const int attribute = attributeAt(row, column);
+            const int foreground = attribute & 15, background = (attribute >> 4) & 7;
+            check(run,
+                  foreground != 1 && foreground != 8 && foreground != 9 &&
+                      (background == 0 || background == 7),
+                  [&] {
+                      return "a cell in colours " + std::to_string(foreground) + " on " +
+                             std::to_string(background) + " on a monochrome display (row " +
+                             std::to_string(row) + ", column " + std::to_string(column) + ")";
+                  });
+        }
+}
+
 void checkScreenBounds(const SoakRun& run) {
     const ScreenModel* models[] = {&screenModel(), &run.sim->shown};
     for (const ScreenModel* model : models) {
@@ -406,6 +425,8 @@ void onIdle(SoakRun& run) {
     if (run.screen == Screen::menu && before != Screen::menu) run.expert = chance(run, 20);
 
     checkScreenBounds(run);
+    if (run.sim->monochrome && (run.screen != before || ++run.idles % 32 == 0))
+        checkMonochromeColours(run);
     checkPlaceChoice(run);
     checkGameState(run);
 
@@ -452,6 +473,9 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
     try {
         while (run.keysSent < run.keyTarget) {
             restartProgram();
+            // Now and then the program starts on a monochrome display.
+            run.sim->monochrome = chance(run, 25);
+            run.monochromeRuns += run.sim->monochrome ? 1 : 0;
             run.tableToCompare = true;
             std::fill(std::begin(run.lastPlaces), std::end(run.lastPlaces), 0);
             std::fill(std::begin(run.lowestScore), std::end(run.lowestScore), 0);
@@ -475,10 +499,10 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
     sim.onIdle = nullptr;
 
     std::cout << "[ soak     ] seed " << run.seed << ": " << run.keysSent << " keys, "
-              << run.programEnds << " program runs, " << run.questions << " questions ("
-              << run.timeOuts << " timed out), highest level " << run.highestLevel << ", "
-              << run.namesTyped << " names typed, " << run.savesChecked << " saves checked, "
-              << sim.time / 3600 << " virtual hours\n";
+              << run.programEnds << " program runs (" << run.monochromeRuns << " monochrome), "
+              << run.questions << " questions (" << run.timeOuts << " timed out), highest level "
+              << run.highestLevel << ", " << run.namesTyped << " names typed, " << run.savesChecked
+              << " saves checked, " << sim.time / 3600 << " virtual hours\n";
     EXPECT_GE(run.keysSent, run.keyTarget);
     EXPECT_GT(run.savesChecked, 0);
 }
