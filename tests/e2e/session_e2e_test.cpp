@@ -152,23 +152,23 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
     EXPECT_LT(cpuSecondsUsed(terminal->pid) - cpuBefore, 0.2) << "it spins while it waits";
 
     resizeTerminal(*terminal, 25, 80);
-    ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 2))
-        << screenText(*terminal);
+    // The bottom row comes last in a redraw: once it is there, the whole screen is.
+    ASSERT_TRUE(waitForText(*terminal, 25, 34, "[Esc] = Einde", 2)) << screenText(*terminal);
+    EXPECT_EQ(textAt(*terminal, 24, 30, 21), "Druk op de spatiebalk");
     int creditAfter = creditColumn(*terminal);
     // Nine columns a second while it runs: two seconds would have moved it 18.
     EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
         << "before " << creditBefore << ", after " << creditAfter;
     EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 20, 1, 3), "═══");
-    EXPECT_EQ(textAt(*terminal, 25, 34, 13), "[Esc] = Einde");
     pumpFor(*terminal, 0.5);
     EXPECT_FALSE(terminal->exited) << "a key typed while the window was too small arrived";
     EXPECT_NE(creditColumn(*terminal), creditAfter) << "the game did not go on";
 
     // Larger than needed: the screen stands centred.
     resizeTerminal(*terminal, 31, 100);
-    ASSERT_TRUE(waitForText(*terminal, 27, 40, "Druk op de spatiebalk", 2))
-        << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 28, 44, "[Esc] = Einde", 2)) << screenText(*terminal);
+    EXPECT_EQ(textAt(*terminal, 27, 40, 21), "Druk op de spatiebalk");
     EXPECT_EQ(textAt(*terminal, 5, 11, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 1, 1, 100), std::string(100, ' '));
 

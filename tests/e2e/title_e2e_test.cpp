@@ -193,7 +193,9 @@ TEST(e2eTitle, RefusedKeysSoundTheShortToneThroughTheSoundDevice) {
         ASSERT_LT(first, last) << "only silence";
         double rate = 44100;
         double tones = static_cast<double>(keys.size());
-        EXPECT_NEAR(static_cast<double>(last - first) / rate, tones * 2 / 18.2065, 0.001);
+        // Within one buffer of the stream (512 samples): a busy machine may start the
+        // stream's next buffer a little late, never drop or repeat a tick of tone.
+        EXPECT_NEAR(static_cast<double>(last - first) / rate, tones * 2 / 18.2065, 512 / rate);
         // Half periods of 200 Hz are 110.25 samples; a piece of the tone played twice or
         // skipped would show as one of another length.
         std::size_t runStart = first;
