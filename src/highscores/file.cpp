@@ -137,11 +137,9 @@ void loadHighScores() {
         closeScoreFile(handle);
         return;
     }
-    if (int lockError = lockFile(handle, false)) {
-        reportOsError(lockError);
-        closeScoreFile(handle);
-        return;
-    }
+    // A lock held past the wait is no game's save (that takes a moment): the table is
+    // read all the same. Left empty, the next save would store the empty table over it.
+    if (int lockError = lockFile(handle, false)) reportOsError(lockError);
     for (int n = 1; n <= highScoreCount; ++n) {
         unsigned char record[recordBytes] = {};
         std::size_t got = 0;

@@ -44,10 +44,12 @@ int fileStatus(const char* name) {
 
 int lockFile(int handle, bool exclusive) {
     if (int error = injected(FileStep::lock)) return error;
+    // Reading happens at start-up, which must not keep the player waiting long.
+    const int tries = exclusive ? lockTries : lockTries / 4;
     for (int attempt = 1;; ++attempt) {
         if (::flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || attempt == lockTries) return errno;
+        if (errno != EWOULDBLOCK || attempt == tries) return errno;
         timespec wait{0, lockRetryNanoseconds};
         ::nanosleep(&wait, nullptr);
     }

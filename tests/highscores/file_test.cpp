@@ -277,8 +277,8 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         {load, FileStep::openReadWrite, EMFILE, true, false, false},
         {load, FileStep::openReadWrite, ENOTDIR, true, false, false},
         {load, FileStep::openReadWrite, EPERM, true, false, true}, // read-only file
-        {load, FileStep::lock, EWOULDBLOCK, true, false, false},
-        {load, FileStep::lock, ENOLCK, true, false, false},
+        {load, FileStep::lock, EWOULDBLOCK, true, false, true},    // read all the same
+        {load, FileStep::lock, ENOLCK, true, false, true},
         {load, FileStep::read, EIO, true, true, false},
         {load, FileStep::read, EAGAIN, true, false, false},
         {load, FileStep::close, EIO, true, true, true},

@@ -17,10 +17,12 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -388,6 +390,28 @@ TEST_P(HostileFiles, GameStartsAtOnceAndASaveKeepsWhatWasRead) {
 
 INSTANTIATE_TEST_SUITE_P(HighScores, HostileFiles, ::testing::ValuesIn(hostileCases),
                          [](const auto& testCase) { return testCase.param.name; });
+
+// Another program keeps the file locked: a game's own save holds the lock for a moment
+// only, so start-up waits briefly, reads the table all the same, and a later save does
+// not store an empty table over it.
+TEST_F(HostileFileTest, FileLockedByAnotherProgramIsReadAndKept) {
+    writeFileBytes(sampleTable());
+    int other = open(highScoreFileName, O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+
+    startGame();
+    EXPECT_TRUE(seen.title);
+    EXPECT_FALSE(seen.trap);
+    EXPECT_LT(seen.seconds, 1.5) << "start-up waited " << seen.seconds << " s for the lock";
+    EXPECT_EQ(tableBytes(), sampleTable());
+
+    flock(other, LOCK_UN);
+    close(other);
+    finishGame(95, "NIEUW");
+    EXPECT_EQ(fileBytes(), sampleTable().substr(0, recordBytes) + record("NIEUW", 95) +
+                               sampleTable().substr(recordBytes, 8 * recordBytes));
+}
 
 // ---- Saves that fail half-way ----
 
