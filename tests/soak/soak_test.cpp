@@ -166,9 +166,10 @@ std::string anyKey(SoakRun& run) {
     case 8:
         return std::string(1, static_cast<char>(128 + draw(run, 128)));
     case 9: {
-        // Control characters other than Esc, and printable signs.
+        // Control characters and printable signs; Esc is drawn below, and the device
+        // turns a line feed into Enter.
         char c = static_cast<char>(1 + draw(run, 126));
-        return c == 27 ? std::string("~") : std::string(1, c);
+        return c == 27 || c == 10 ? std::string("~") : std::string(1, c);
     }
     case 10:
         // Esc is rare, or no game would last: it gives up whatever is going on.
@@ -415,9 +416,6 @@ void checkGameState(SoakRun& run) {
 void onIdle(SoakRun& run) {
     const Screen before = run.screen;
     run.screen = currentScreen();
-    if (std::getenv("SOAK_TRACE") && run.screen != before)
-        std::cout << run.sim->time << " screen " << static_cast<int>(run.screen) << " score "
-                  << players[1].score << "\n";
     if (run.screen != Screen::title) run.escOnTitle = false;
     if (before == Screen::question && run.screen != Screen::question && timeLeft < 0)
         ++run.timeOuts;
