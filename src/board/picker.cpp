@@ -24,13 +24,9 @@ void writeLineAt(int row, int column, const std::string& text) {
 }
 
 // The column from which a text stands centred in the 30 columns of the left panel.
-int centredColumn(const std::string& text) {
-    return 16 - static_cast<int>(text.size()) / 2;
-}
+int centredColumn(const std::string& text) { return 16 - static_cast<int>(text.size()) / 2; }
 
-bool isLetter(const std::string& key) {
-    return key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z';
-}
+bool isLetter(const std::string& key) { return key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z'; }
 
 std::string upperCase(std::string key) {
     for (char& c : key) {

@@ -16,9 +16,7 @@ namespace {
 // Sparkles fall around the two text lines, never on them.
 constexpr SparkleRing announcementRing{11, 8, 28, 24, 13, 17, 33, 47};
 
-void announcementPass() {
-    sparkleFrame(announcementRing);
-}
+void announcementPass() { sparkleFrame(announcementRing); }
 
 void writeAt(int row, int column, const std::string& text) {
     moveCursor(row, column, false);

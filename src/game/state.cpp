@@ -45,13 +45,9 @@ int choosePlace() {
 
 // Kept in single precision on purpose: the rounding decides that the 200th run, not
 // the 201st, takes the time below zero.
-void onTick() {
-    timeLeft = timeLeft - 0.1f;
-}
+void onTick() { timeLeft = timeLeft - 0.1f; }
 
-void shortBeep() {
-    beep(200, 2);
-}
+void shortBeep() { beep(200, 2); }
 
 void resetGameState() {
     for (PlayerState& player : players) player = PlayerState{};

@@ -4,7 +4,7 @@
 namespace topoquiz {
 
 struct PlayerState {
-    int score = 0;          // 32-bit
+    int score = 0; // 32-bit
     short level = 0;
     short rightInLevel = 0;
     short livesLeft = 0;
@@ -15,7 +15,7 @@ extern short currentPlayer;
 extern bool turnOver;
 extern float timeLeft;
 extern short answerRight;
-extern char answerLetter; // "A"-"Z"
+extern char answerLetter;      // "A"-"Z"
 extern short recentPlaces[21]; // 1-20, oldest first, 0 = empty
 
 void nextPlayer();

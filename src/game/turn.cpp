@@ -159,9 +159,7 @@ void playQuestion() {
     }
 }
 
-bool everyoneOut() {
-    return players[1].livesLeft == 0 && players[2].livesLeft == 0;
-}
+bool everyoneOut() { return players[1].livesLeft == 0 && players[2].livesLeft == 0; }
 
 } // namespace
 

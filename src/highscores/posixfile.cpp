@@ -15,9 +15,7 @@ namespace {
 constexpr int stepCount = static_cast<int>(FileStep::close) + 1;
 int injectedErrors[stepCount] = {};
 
-int injected(FileStep step) {
-    return injectedErrors[static_cast<int>(step)];
-}
+int injected(FileStep step) { return injectedErrors[static_cast<int>(step)]; }
 
 // Another game holds the lock only for the few bytes of a save; a lock held longer
 // belongs to something else, and the game must not hang on it.
@@ -121,9 +119,7 @@ int closeFile(int handle) {
     return result == EINTR ? 0 : result;
 }
 
-void failFileStep(FileStep step, int osError) {
-    injectedErrors[static_cast<int>(step)] = osError;
-}
+void failFileStep(FileStep step, int osError) { injectedErrors[static_cast<int>(step)] = osError; }
 
 void clearFileFailures() {
     for (int& error : injectedErrors) error = 0;

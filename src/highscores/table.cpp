@@ -19,9 +19,7 @@ namespace {
 // The ring's cells outside the hole are exactly the frame's.
 constexpr SparkleRing highScoreRing{8, 15, 20, 41, 9, 22, 23, 58};
 
-void sparkleHighScoreFrame() {
-    sparkleFrame(highScoreRing);
-}
+void sparkleHighScoreFrame() { sparkleFrame(highScoreRing); }
 
 bool isNewEntry(const HighScoreEntry& entry) {
     return entry.entryName.starts_with(placeholderName);

@@ -15,9 +15,9 @@ struct Place {
     short placeCountry = 0;
 };
 
-extern std::string countryNames[countryCount + 1];  // 1-26, code page 437
-extern Place placeTable[placeTableSize + 1];        // 1-350, 1-334 filled
-extern short placesPerLevel[levelCount + 1];        // 1-10
+extern std::string countryNames[countryCount + 1]; // 1-26, code page 437
+extern Place placeTable[placeTableSize + 1];       // 1-350, 1-334 filled
+extern short placesPerLevel[levelCount + 1];       // 1-10
 
 // The sum of placesPerLevel of levels 1 to level - 1.
 int levelStart(int level);
