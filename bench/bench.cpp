@@ -1,16 +1,19 @@
 // Measures the built program in a pseudo-terminal, read back through libvterm as the
-// end-to-end tests do: CPU and output while the title screen runs, and the time from a
-// key press to the screen change it causes. Not a test; run it on a quiet machine.
+// end-to-end tests do: CPU and output while the title screen runs, the time from a key
+// press to the screen change it causes, CPU while the screens of a game wait, and how long
+// a question and the two-second pause last in real time, also with every core kept busy.
+// Not a test; run it on a quiet machine.
 //
-//   topoquiz_bench [--seconds N] [--presses N] [--sound-driver NAME]
+//   topoquiz_bench [--seconds N] [--presses N] [--repeats N] [--busy N] [--one-at-a-time]
+//                  [--sound-driver NAME]... [--no-title] [--no-waiting] [--no-timing]
 #include "e2e/pty_terminal.h"
+#include "game_bench.h"
+#include "measure.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,29 +21,6 @@ namespace topoquiz {
 namespace {
 
 constexpr const char* question = "Wilt U instrukties? (J/N)";
-
-// CPU seconds of all the program's threads, from the scheduler's nanosecond counts.
-double threadCpuSeconds(pid_t pid) {
-    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* directory = opendir(tasks.c_str());
-    if (directory == nullptr) return -1;
-    double total = 0;
-    while (dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream file(tasks + "/" + entry->d_name + "/schedstat");
-        double nanoseconds = 0;
-        if (file >> nanoseconds) total += nanoseconds / 1e9;
-    }
-    closedir(directory);
-    return total;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Presses the keys and returns the seconds until the row no longer reads as before.
 double timeToChange(PtyTerminal& terminal, const char* keys, int row, int column,
@@ -117,10 +97,9 @@ bool measure(const std::string& soundDriver, double seconds, int presses, Figure
     return true;
 }
 
-void report(const char* label, const Figures& figures, double seconds) {
+void report(const Figures& figures, double seconds) {
     auto mark = [](bool met) { return met ? "ok" : "MISSED"; };
     double answer = median(figures.answerLatencies) * 1000;
-    std::printf("%s\n", label);
     std::printf("  CPU while the title runs   %7.4f of a core     (target <= 0.02: %s)\n",
                 figures.cpuPerSecond, mark(figures.cpuPerSecond <= 0.02));
     std::printf("  output while it runs       %7.0f bytes/s       (target <= 4096: %s)\n",
@@ -148,6 +127,12 @@ int main(int argc, char** argv) {
     using namespace topoquiz;
     double seconds = 10;
     int presses = 20;
+    int repeats = 5;
+    int busyLoops = coreCount();
+    bool title = true;
+    bool waiting = true;
+    bool timing = true;
+    bool oneAtATime = false;
     std::vector<std::string> drivers;
     for (int i = 1; i < argc; i++) {
         std::string argument = argv[i];
@@ -155,28 +140,74 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[++i]);
         } else if (argument == "--presses" && i + 1 < argc) {
             presses = std::atoi(argv[++i]);
+        } else if (argument == "--repeats" && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--busy" && i + 1 < argc) {
+            busyLoops = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--sound-driver" && i + 1 < argc) {
             drivers.push_back(argv[++i]);
+        } else if (argument == "--one-at-a-time") {
+            oneAtATime = true;
+        } else if (argument == "--no-title") {
+            title = false;
+        } else if (argument == "--no-waiting") {
+            waiting = false;
+        } else if (argument == "--no-timing") {
+            timing = false;
         } else {
-            std::fprintf(stderr,
-                         "usage: topoquiz_bench [--seconds N] [--presses N] [--sound-driver "
-                         "NAME]...\n");
+            std::fprintf(stderr, "usage: topoquiz_bench [--seconds N] [--presses N] [--repeats N] "
+                                 "[--busy N] [--one-at-a-time]\n"
+                                 "                      [--sound-driver NAME]... [--no-title] "
+                                 "[--no-waiting] [--no-timing]\n");
             return 2;
         }
     }
     if (drivers.empty()) drivers = {"", "dummy"};
     std::printf("TOPO-QUIZ in an 80x25 pseudo-terminal (TERM=xterm-256color), %s\n",
                 TOPOQUIZ_BINARY);
+    std::fflush(stdout);
     bool allRan = true;
+    auto labelOf = [](const std::string& driver) {
+        return driver.empty() ? std::string("sound as the machine has it")
+                              : "SDL_AUDIODRIVER=" + driver + " (a sound thread runs)";
+    };
     for (const std::string& driver : drivers) {
-        Figures figures;
-        std::string label = driver.empty() ? "sound as the machine has it"
-                                           : "SDL_AUDIODRIVER=" + driver + " (a sound thread runs)";
-        if (!measure(driver, seconds, presses, figures)) {
-            allRan = false;
-            continue;
+        if (!title && !waiting) break;
+        std::printf("%s\n", labelOf(driver).c_str());
+        if (title) {
+            Figures figures;
+            if (measure(driver, seconds, presses, figures)) {
+                report(figures, seconds);
+            } else {
+                allRan = false;
+            }
         }
-        report(label.c_str(), figures, seconds);
+        if (waiting) {
+            WaitingFigures figures;
+            if (measureWaiting(driver, seconds, figures)) {
+                reportWaiting(figures, seconds);
+            } else {
+                allRan = false;
+            }
+        }
+        std::fflush(stdout);
+    }
+    if (timing) {
+        // The timings do not depend on the sound: the tones keep to the game's clock.
+        std::printf("Real-time lengths, %s, in clock ticks of 1/%.14g s (%.2f ms)\n",
+                    labelOf(drivers.front()).c_str(), clockTicksPerSecond,
+                    1000 / clockTicksPerSecond);
+        std::vector<int> loadsBeside = {0};
+        if (busyLoops > 0) loadsBeside.push_back(busyLoops);
+        for (int loops : loadsBeside) {
+            TimingFigures figures;
+            if (measureTimings(drivers.front(), repeats, oneAtATime, loops, figures)) {
+                reportTimings(figures, coreCount());
+            } else {
+                allRan = false;
+            }
+            std::fflush(stdout);
+        }
     }
     return allRan ? 0 : 1;
 }

@@ -1,0 +1,46 @@
+// What the benchmark measures with: the CPU of a process's threads, the moment a state of
+// the emulated screen is first seen, the spread of a set of samples, and processes that
+// keep the machine's cores busy.
+#pragma once
+
+#include "e2e/pty_terminal.h"
+
+#include <functional>
+#include <sys/types.h>
+#include <vector>
+
+namespace topoquiz {
+
+// The PC system clock that the game's pauses and ticker count in.
+constexpr double clockTicksPerSecond = 18.20648193359375;
+
+// CPU seconds of all the process's threads, from the scheduler's nanosecond counts.
+double threadCpuSeconds(pid_t pid);
+
+double median(std::vector<double> values);
+
+struct Spread {
+    double least = -1;
+    double middle = -1; // the median
+    double most = -1;
+    int count = 0;
+};
+Spread spreadOf(const std::vector<double>& values);
+
+// Pumps output until the condition holds; returns the moment the output that made it hold
+// was read (now, when it holds already), or -1 after the timeout or when the terminal closed.
+double momentWhen(PtyTerminal& terminal, const std::function<bool()>& holds, double timeoutSeconds);
+
+// Pumps output until a "░" stands somewhere in the rows and columns given: the screen's
+// waiting loop runs, so a key typed now is no longer thrown away as typed too early.
+bool waitForSparkle(PtyTerminal& terminal, int top, int bottom, int leftColumn, int rightColumn,
+                    double timeoutSeconds);
+
+// The cores this process may run on.
+int coreCount();
+
+// Processes that spin until stopped; they also die with the benchmark.
+std::vector<pid_t> startBusyLoops(int count);
+void stopBusyLoops(std::vector<pid_t>& loops);
+
+} // namespace topoquiz
