@@ -10,31 +10,27 @@ namespace topoquiz {
 
 namespace {
 
-// The tone queue as a timeline on the game's clock: each entry ends at `end`.
-struct QueuedTone {
-    double start;
-    double end;
-};
+// The tone queue as a timeline on the game's clock: the start of every tone still
+// waiting. A tone leaves the queue when it begins to sound, so 32 can wait behind it.
 constexpr std::size_t toneQueueSize = 32;
-std::deque<QueuedTone> toneQueue;
+std::deque<double> toneQueue;
 double toneTimelineEnd = 0;
 
-void dropFinishedTones() {
+void dropStartedTones() {
     double now = currentDevice().now();
-    while (!toneQueue.empty() && toneQueue.front().end <= now) toneQueue.pop_front();
+    while (!toneQueue.empty() && toneQueue.front() <= now) toneQueue.pop_front();
 }
 
 // Queues a tone or rest of the given length; it sounds for the first `sounding` seconds.
 void queueTone(double frequencyHz, double seconds, double sounding) {
-    dropFinishedTones();
+    dropStartedTones();
     while (toneQueue.size() >= toneQueueSize) {
-        internal::waitForMoment(toneQueue.front().end);
-        dropFinishedTones();
+        internal::waitForMoment(toneQueue.front());
+        dropStartedTones();
     }
     double start = std::max(currentDevice().now(), toneTimelineEnd);
-    double end = start + seconds;
-    toneQueue.push_back({start, end});
-    toneTimelineEnd = end;
+    toneTimelineEnd = start + seconds;
+    if (start > currentDevice().now()) toneQueue.push_back(start);
     if (frequencyHz > 0 && sounding > 0)
         currentDevice().playTone(frequencyHz, start, start + sounding);
 }
@@ -47,7 +43,7 @@ void beep(int frequencyHz, int durationTicks) {
 }
 
 int tonesWaiting() {
-    dropFinishedTones();
+    dropStartedTones();
     return static_cast<int>(toneQueue.size());
 }
 
@@ -80,14 +76,17 @@ struct MusicReader {
         skipSpaces();
         return at < text.size() && std::toupper(static_cast<unsigned char>(text[at])) == c;
     }
-    // A number follows, or -1 when none does; large numbers saturate.
+    // A number follows, or -1 when none does; large numbers saturate. Spaces are
+    // ignored inside a number too.
     long number() {
-        skipSpaces();
-        if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return -1;
+        if (!digitNext()) return -1;
         long value = 0;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
-            value = std::min(value * 10 + (text[at++] - '0'), 100000L);
+        while (digitNext()) value = std::min(value * 10 + (text[at++] - '0'), 100000L);
         return value;
+    }
+    bool digitNext() {
+        skipSpaces();
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
     }
     int dots() {
         int count = 0;

@@ -54,7 +54,7 @@ void clearFunctionKeyTexts();
 // Sound.
 void beep(int frequencyHz, int durationTicks);
 void playTune(std::string_view musicString);
-int tonesWaiting(); // tones queued and not yet finished
+int tonesWaiting(); // tones queued and not yet sounding
 
 // Time.
 void pause(double seconds);

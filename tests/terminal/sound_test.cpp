@@ -19,14 +19,15 @@ TEST_F(SoundTest, FiveBeepsReturnAtOnceAndSoundOneAfterAnother) {
     EXPECT_EQ(sim.tones[4].frequencyHz, 150);
 }
 
-TEST_F(SoundTest, AFullQueueMakesBeepWaitForTheFirstToneToFinish) {
-    for (int i = 0; i < 32; ++i) beep(400, 1);
+// The tone that sounds has left the queue: 32 more may wait behind it.
+TEST_F(SoundTest, AFullQueueMakesBeepWaitForTheNextToneToStart) {
+    for (int i = 0; i < 33; ++i) beep(400, 1);
     EXPECT_EQ(sim.time, 0);
     EXPECT_EQ(tonesWaiting(), 32);
     beep(500, 1);
     EXPECT_NEAR(sim.time, 1 / ticksPerSecond, 1e-9);
     EXPECT_EQ(tonesWaiting(), 32);
-    EXPECT_NEAR(sim.tones.back().start, 32 / ticksPerSecond, 1e-9);
+    EXPECT_NEAR(sim.tones.back().start, 33 / ticksPerSecond, 1e-9);
 }
 
 TEST_F(SoundTest, ForegroundTuneWaitsForTheQueueToPlayOut) {
@@ -64,6 +65,13 @@ TEST_F(SoundTest, OctavesStayWithinZeroToSixAndLowerCaseCounts) {
     ASSERT_EQ(sim.tones.size(), 2u);
     EXPECT_NEAR(sim.tones[0].frequencyHz, 66.0 * 64, 1e-9);
     EXPECT_NEAR(sim.tones[1].frequencyHz, 66.0, 1e-9);
+}
+
+TEST_F(SoundTest, SpacesAreIgnoredEvenInsideNumbers) {
+    playTune("t 1 20 l1 6 o 2 a");
+    ASSERT_EQ(sim.tones.size(), 1u);
+    EXPECT_NEAR(sim.tones[0].frequencyHz, 440.0, 1e-9);
+    EXPECT_NEAR(sim.time, 240.0 / (120 * 16), 1e-9) << "a sixteenth at tempo 120";
 }
 
 TEST_F(SoundTest, TheTimelineKeepsItsTimingWithoutASoundDevice) {
