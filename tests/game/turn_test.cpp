@@ -216,6 +216,132 @@ TEST_F(GameFlow, APlayerPastLevelTenIsAskedPlacesOfEveryLevel) {
     EXPECT_GE(levelsAsked.size(), 5u) << "28 places drawn from all 334 span many levels";
 }
 
+// What the board shows while the last second of a right or a wrong feedback stands:
+// the message, the place name, the echoed letter, the arrow and the marking are gone.
+struct TidyCase {
+    char plan;
+    std::string scoreLine;
+    std::vector<ExpectedTone> (*feedbackTones)(double at);
+};
+
+void PrintTo(const TidyCase& c, std::ostream* os) { *os << "plan " << c.plan; }
+
+std::vector<ExpectedTone> rightTones(double at) {
+    std::vector<ExpectedTone> tones;
+    for (int pair = 0; pair < 3; ++pair) {
+        tones.push_back({300, at + ticks(4 * pair), 2});
+        tones.push_back({500, at + ticks(4 * pair + 2), 2});
+    }
+    return tones;
+}
+
+class FeedbackTidyUp : public GameFlow, public ::testing::WithParamInterface<TidyCase> {};
+
+TEST_P(FeedbackTidyUp, TheLastSecondShowsTheBoardAsBeforeTheQuestion) {
+    const TidyCase& c = GetParam();
+    newGame(1);
+    script.answers = std::string(1, c.plan) + "E";
+    follow(sim, script);
+    const auto player = sim.onIdle;
+    std::vector<std::string> listBefore, panel, list, listColours;
+    std::string scoreLine, echoColours;
+    bool messageSeen = false;
+    double tidiedAt = -1;
+    sim.onIdle = [&](SimDevice& device) {
+        player(device);
+        const std::string label = screenLabel();
+        if (listBefore.empty() && label.starts_with("board"))
+            for (int row = 7; row <= 19; ++row) listBefore.push_back(screenText(row, 33, 80));
+        if (label.starts_with("message")) messageSeen = true;
+        if (messageSeen && tidiedAt < 0 && label.starts_with("board")) {
+            tidiedAt = device.time;
+            for (int row = 6; row <= 20; ++row) panel.push_back(screenText(row, 1, 32));
+            for (int row = 7; row <= 19; ++row) {
+                list.push_back(screenText(row, 33, 80));
+                listColours.push_back(foregroundRow(row).substr(32) +
+                                      backgroundRow(row).substr(32));
+            }
+            scoreLine = screenText(3, 5, 20);
+            echoColours = foregroundRow(14).substr(23, 1) + backgroundRow(14).substr(23, 1);
+        }
+    };
+    playGame();
+    sim.onIdle = nullptr;
+    EXPECT_FALSE(script.ranOut);
+
+    const double answered = script.questionTimes.at(0);
+    EXPECT_NEAR(tidiedAt, answered + ticks(36 + 18 + 90), slack);
+    const std::string box = "╔" + repeat("═", 28) + "╗  ";
+    const std::string side = "║" + spaces(28) + "║  ";
+    const std::string bottom = "╚" + repeat("═", 28) + "╝  ";
+    EXPECT_EQ(panel,
+              (std::vector<std::string>{spaces(32), box, side, side, side, bottom, spaces(32), box,
+                                        "║     Kies het land:         ║  ", bottom, spaces(32),
+                                        spaces(32), spaces(32), spaces(32), spaces(32)}));
+    EXPECT_EQ(echoColours, "70") << "the echoed letter is blanked in light grey on black";
+    EXPECT_EQ(list, listBefore) << "no arrow and no marking is left";
+    for (std::size_t i = 0; i < listColours.size(); ++i) {
+        EXPECT_EQ(listColours[i].substr(48), std::string(48, '0')) << "row " << i + 7;
+        EXPECT_EQ(listColours[i].substr(0, 48).find('0'), std::string::npos) << "row " << i + 7;
+    }
+    EXPECT_EQ(scoreLine, c.scoreLine);
+    expectTones(sim.tones, joined({echoTones(answered), c.feedbackTones(answered + ticks(36))}));
+    if (c.plan == 'R') {
+        EXPECT_NEAR(script.questionTimes.at(1), answered + ticks(162), slack)
+            << "one second more, then the next question";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFlow, FeedbackTidyUp,
+                         ::testing::Values(TidyCase{'R', "SCORE 1 :     10", rightTones},
+                                           TidyCase{'W', "SCORE 1 :      0", fallingTones}),
+                         [](const auto& testCase) {
+                             return std::string("plan_") + testCase.param.plan;
+                         });
+
+// The right country is marked before the message after a right or a wrong answer, and
+// only once the late message has stood for two seconds.
+TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
+    struct Case {
+        char plan;
+        std::string message;
+        int messageAfterTicks, markedAfterTicks; // from the answer, or from the time-out
+    };
+    const Case cases[] = {{'R', "message G O E D", 36 + 18, 36},
+                          {'W', "message F O U T", 36 + 18, 36},
+                          {'L', "message T I J D   I S   O M", 36, 36 + 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("plan ") + c.plan);
+        sim.time = 0;
+        resetTerminal();
+        quitRequested = false;
+        newGame(1);
+        script = Script{};
+        script.answers = std::string(1, c.plan) + "E";
+        follow(sim, script);
+        const auto player = sim.onIdle;
+        double markedAt = -1;
+        sim.onIdle = [&](SimDevice& device) {
+            player(device);
+            const std::string label = screenLabel();
+            const bool board = label.starts_with("board") || label.starts_with("message");
+            if (markedAt >= 0 || !board) return;
+            const int k = answerLetter - 64;
+            const int row = k <= 13 ? 6 + k : 6 + k - 13;
+            const int column = k <= 13 ? 43 : 65;
+            if (backgroundRow(row).substr(column - 1, 14) == std::string(14, '7'))
+                markedAt = device.time;
+        };
+        playGame();
+        sim.onIdle = nullptr;
+
+        const double from =
+            c.plan == 'L' ? ticks(script.questionTicks.at(0) + 400) : script.questionTimes.at(0);
+        EXPECT_NEAR(firstSeen(script, c.message), from + ticks(c.messageAfterTicks), slack);
+        EXPECT_NEAR(markedAt, from + ticks(c.markedAfterTicks), slack);
+    }
+}
+
 // Keys that come with the 200th run of the ticker, the poll at which the time is
 // found to have run out, and the contrast of a letter one tick earlier.
 struct LastMomentCase {
