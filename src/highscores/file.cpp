@@ -164,8 +164,12 @@ bool saveHighScores() {
     if (handle < 0) return true;
     if (int lockError = lockFile(handle, true)) {
         reportOsError(lockError);
-        closeScoreFile(handle);
-        return true;
+        // Only another program's lock can mean a save that ours would tear. A file
+        // system without locks is written all the same, or no score would ever be kept.
+        if (lockError == EWOULDBLOCK) {
+            closeScoreFile(handle);
+            return true;
+        }
     }
     // All ten records in one write at offset 0: they lie in one sector, another reader
     // never sees half a table, and the bytes past them stay as they were.

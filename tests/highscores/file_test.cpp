@@ -288,6 +288,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         {save, FileStep::openReadWrite, EACCES, true, false, false},
         {save, FileStep::openReadWrite, EISDIR, true, false, false},
         {save, FileStep::lock, EWOULDBLOCK, true, false, false},
+        {save, FileStep::lock, ENOLCK, true, false, true}, // no locks here: written unlocked
         {save, FileStep::write, ENOSPC, true, true, false},
         {save, FileStep::write, EDQUOT, true, true, false},
         {save, FileStep::write, EIO, true, true, false},
