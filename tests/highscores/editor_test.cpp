@@ -124,6 +124,47 @@ TEST_F(NameEditorTest, KeySequencesLeaveTheirTextPositionAndField) {
     }
 }
 
+// With a full text the cell just past the end of the text is the one just past the
+// field: Backspace blanks it even when it removes nothing, Delete past the field does not.
+TEST_F(NameEditorTest, CellPastAFullFieldIsBlankedOnlyByBackspaceOrDeleteInTheField) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string text;
+        std::string cells; // columns 30-45 at the Enter that follows the keys
+    };
+    const Case cases[] = {
+        {"Backspace at the start of fifteen", letters(fifteen) + K{keys::home, keys::backspace},
+         fifteen, fifteen + " "},
+        {"Delete just past fifteen", letters(fifteen) + K{keys::del}, fifteen, fifteen + "X"},
+        {"Backspace at the end of fifteen blanks only the freed cell",
+         letters(fifteen) + K{keys::backspace}, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTerminal();
+        setColour(15, 0);
+        moveCursor(12, 45, false);
+        writeText("X");
+        moveCursor(12, 30, false);
+        std::string seenCells;
+        int phase = 0;
+        sim.onIdle = [&](SimDevice& device) {
+            if (!screenModel().cursorVisible) return;
+            if (phase == 0) {
+                for (const std::string& key : c.keys) device.press(key);
+                phase = 1;
+            } else if (phase == 1) {
+                seenCells = screenText(12, 30, 45);
+                device.press(keys::enter);
+                phase = 2;
+            }
+        };
+        EXPECT_EQ(editLine(15, ""), c.text);
+        EXPECT_EQ(seenCells, c.cells);
+    }
+}
+
 TEST_F(NameEditorTest, EscGivesFifteenSpacesWhateverWasTyped) {
     sim.onIdle = [pressed = false](SimDevice& device) mutable {
         if (!pressed && screenModel().cursorVisible) {
