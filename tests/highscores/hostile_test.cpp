@@ -492,7 +492,8 @@ TEST_F(HostileFileTest, FileSizeLimitNeitherEndsTheGameNorTearsTheTable) {
         EXPECT_TRUE(WIFEXITED(status)) << "the save ended the game with signal "
                                        << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "the limit counts as a disk error";
+            EXPECT_EQ(WEXITSTATUS(status), 0)
+                << "the limit is a silent error: the save returns true, high scores stay on";
         }
         const std::string after = fileBytes();
         EXPECT_TRUE(after == c.before || after == newTable)
