@@ -186,6 +186,25 @@ TEST_F(e2eDying, SignalMidQuestionGivesTheTerminalBackAndLeavesTheFileAlone) {
     }
 }
 
+// The terminal's other end closed while a question waits: the program ends within a
+// second, by the hang-up, and leaves the high-score file as it was.
+TEST_F(e2eDying, HangUpMidQuestionEndsTheProgramWithinASecond) {
+    PtyOptions options;
+    options.workingDirectory = preparedDirectory();
+    ASSERT_FALSE(options.workingDirectory.empty());
+    PtyHandle terminal = startProgram(options);
+    ASSERT_TRUE(startOnePlayerGame(*terminal));
+    ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
+
+    hangUpTerminal(*terminal);
+    double start = monotonicSeconds();
+    ASSERT_TRUE(waitForExit(*terminal, 3));
+    EXPECT_LT(monotonicSeconds() - start, 1.0);
+    EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
+        << terminal->status;
+    EXPECT_EQ(fileBytes(options.workingDirectory + "/TOPOQUIZ.HS"), preparedTable());
+}
+
 // What a shell makes of it: the job ended by SIGTERM reports 128 + 15.
 TEST_F(e2eDying, ShellReportsTheSignalThatEndedAQuestion) {
     PtyOptions options;
