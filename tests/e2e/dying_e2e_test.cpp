@@ -59,6 +59,14 @@ class e2eDying : public ::testing::Test {
         std::ofstream(std::string(pattern) + "/TOPOQUIZ.HS", std::ios::binary) << preparedTable();
         return pattern;
     }
+    // A one-player game at its first question, in a directory of its own whose prepared
+    // high-score file the game has read.
+    bool startAtFirstQuestion(PtyOptions& options, PtyHandle& terminal) {
+        options.workingDirectory = preparedDirectory();
+        if (options.workingDirectory.empty()) return false;
+        terminal = startProgram(options);
+        return startOnePlayerGame(*terminal) && waitForQuestion(*terminal, 10);
+    }
     void TearDown() override {
         std::error_code ignored;
         for (const std::string& directory : directories) {
@@ -146,11 +154,9 @@ TEST_F(e2eDying, SignalMidQuestionGivesTheTerminalBackAndLeavesTheFileAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyOptions options;
-        options.workingDirectory = preparedDirectory();
-        ASSERT_FALSE(options.workingDirectory.empty());
-        PtyHandle terminal = startProgram(options);
-        ASSERT_TRUE(startOnePlayerGame(*terminal));
-        ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
+        PtyHandle terminal;
+        ASSERT_TRUE(startAtFirstQuestion(options, terminal))
+            << (terminal ? screenText(*terminal) : "no directory");
         EXPECT_EQ(textAt(*terminal, 4, 55, 22), "HOOGSTE SCORE :    120")
             << "the file was not read";
         termios playing = modesOf(*terminal);
@@ -190,11 +196,9 @@ TEST_F(e2eDying, SignalMidQuestionGivesTheTerminalBackAndLeavesTheFileAlone) {
 // second, by the hang-up, and leaves the high-score file as it was.
 TEST_F(e2eDying, HangUpMidQuestionEndsTheProgramWithinASecond) {
     PtyOptions options;
-    options.workingDirectory = preparedDirectory();
-    ASSERT_FALSE(options.workingDirectory.empty());
-    PtyHandle terminal = startProgram(options);
-    ASSERT_TRUE(startOnePlayerGame(*terminal));
-    ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
+    PtyHandle terminal;
+    ASSERT_TRUE(startAtFirstQuestion(options, terminal))
+        << (terminal ? screenText(*terminal) : "no directory");
 
     hangUpTerminal(*terminal);
     double start = monotonicSeconds();
@@ -235,11 +239,9 @@ TEST_F(e2eDying, ShellReportsTheSignalThatEndedAQuestion) {
 // typed into each, and comes back whole and still answerable.
 TEST_F(e2eDying, WindowShrunkMidQuestionComesBackWholeWithTheGameAsItWas) {
     PtyOptions options;
-    options.workingDirectory = preparedDirectory();
-    ASSERT_FALSE(options.workingDirectory.empty());
-    PtyHandle terminal = startProgram(options);
-    ASSERT_TRUE(startOnePlayerGame(*terminal));
-    ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
+    PtyHandle terminal;
+    ASSERT_TRUE(startAtFirstQuestion(options, terminal))
+        << (terminal ? screenText(*terminal) : "no directory");
     std::string place = questionPlace(*terminal);
     char right = levelOneCountryLetter(place);
     ASSERT_NE(right, 0) << "not a first-level place: \"" << place << "\"";
