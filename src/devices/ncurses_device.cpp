@@ -6,12 +6,15 @@
 
 #include "devices/clock.h"
 #include "devices/sdl_audio.h"
+#include "devices/terminal/charset.h"
+#include "devices/terminal/key_decoder.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -27,6 +30,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 // term.h defines macros named after every capability; these two clash with our names.
 #undef lines
@@ -158,10 +164,11 @@ void blockAsyncSignals(sigset_t& previous) {
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
 }
 
-// Appends a terminfo string capability without its padding marks ("$<5>").
-void appendCapability(const char* name) {
+// A terminfo string capability without its padding marks ("$<5>"), or "".
+std::string capabilityText(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+    std::string text;
     for (const char* p = value; *p != '\0'; p++) {
         if (p[0] == '$' && p[1] == '<') {
             const char* close = std::strchr(p, '>');
@@ -170,9 +177,31 @@ void appendCapability(const char* name) {
                 continue;
             }
         }
-        if (restoreLength + 1 < sizeof restoreSequence) restoreSequence[restoreLength++] = *p;
+        text += *p;
+    }
+    return text;
+}
+
+void writeOut(std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+// The size the window had before the game asked it to grow, restored at exit ("" when
+// it was not asked).
+char sizeRestore[32];
+
+void appendText(std::string_view text) {
+    for (char c : text) {
+        if (restoreLength + 1 < sizeof restoreSequence) restoreSequence[restoreLength++] = c;
+    }
+}
+
+void appendCapability(const char* name) { appendText(capabilityText(name)); }
 
 void buildRestoreSequence(bool colours) {
     restoreLength = 0;
@@ -183,6 +212,9 @@ void buildRestoreSequence(bool colours) {
     appendCapability("cnorm");
     appendCapability("rmkx");
     appendCapability("rmcup");
+    appendText(sizeRestore);
+    // Some terminals bring back the cursor saved with the screen, hidden or not.
+    appendCapability("cnorm");
 }
 
 // ---- Colours ----
@@ -191,11 +223,22 @@ void buildRestoreSequence(bool colours) {
 constexpr short ansiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-void useUtf8Locale() {
+TerminalCharset charset;
+
+// UTF-8 unless the locale names another set: then that one, which ncurses sends byte
+// for byte (whether or not the locale is installed here).
+void useLocale() {
+    std::string named = namedCharset();
     std::setlocale(LC_ALL, "");
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-        std::setlocale(LC_ALL, "C.UTF-8");
+    if (named.empty()) {
+        charset = TerminalCharset{};
+        const char* codeset = nl_langinfo(CODESET);
+        if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+            std::setlocale(LC_ALL, "C.UTF-8");
+        }
+    } else {
+        loadCharset(named, charset);
+        std::setlocale(LC_CTYPE, "C");
     }
     // Only the character set matters here; numbers keep the C forms the game relies on.
     std::setlocale(LC_NUMERIC, "C");
@@ -215,109 +258,7 @@ void restoreStderr() {
     savedStderr = -1;
 }
 
-// Terminals differ in what the editing keys send (cursor-key mode on or off, xterm,
-// rxvt, the Linux console); every common form is taught to ncurses, so that none of
-// them falls apart into an Esc and some letters.
-void defineKeyForms() {
-    struct Form {
-        const char* sequence;
-        int code;
-    };
-    static const Form forms[] = {
-        {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
-        {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},
-        {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},   {"\x1b[H", KEY_HOME},
-        {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
-        {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},   {"\x1b[7~", KEY_HOME},
-        {"\x1b[8~", KEY_END},    {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},
-        {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE}, {"\x1bOP", KEY_F(1)},
-        {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
-        {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)},
-        {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},
-        {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)}, {"\x1b[20~", KEY_F(9)},
-        {"\x1b[21~", KEY_F(10)}, {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},
-        {"\x1b[[C", KEY_F(3)},   {"\x1b[[D", KEY_F(4)},  {"\x1b[[E", KEY_F(5)},
-    };
-    for (const Form& form : forms) {
-        if (key_defined(form.sequence) <= 0) define_key(form.sequence, form.code);
-    }
-}
-
 } // namespace
-
-// ---- Keys ----
-
-std::string keyFromCurses(int status, std::uint32_t code) {
-    auto extended = [](int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; };
-    if (status == KEY_CODE_YES) {
-        if (code >= static_cast<std::uint32_t>(KEY_F(1)) &&
-            code <= static_cast<std::uint32_t>(KEY_F(10))) {
-            return keys::functionKey(static_cast<int>(code) - KEY_F0);
-        }
-        switch (code) {
-        case KEY_LEFT:
-            return keys::left;
-        case KEY_RIGHT:
-            return keys::right;
-        case KEY_UP:
-            return keys::up;
-        case KEY_DOWN:
-            return keys::down;
-        case KEY_HOME:
-        case KEY_A1:
-            return keys::home;
-        case KEY_END:
-        case KEY_C1:
-            return keys::end;
-        case KEY_IC:
-            return keys::insert;
-        case KEY_DC:
-            return keys::del;
-        case KEY_PPAGE:
-        case KEY_A3:
-            return extended(73);
-        case KEY_NPAGE:
-        case KEY_C3:
-            return extended(81);
-        case KEY_F(11):
-            return extended(133);
-        case KEY_F(12):
-            return extended(134);
-        case KEY_BTAB:
-            return extended(15);
-        case KEY_ENTER:
-            return keys::enter;
-        case KEY_BACKSPACE:
-            return keys::backspace;
-        case KEY_RESIZE:
-        case KEY_MOUSE:
-            return "";
-        default:
-            return keys::unknown; // a key with no PC counterpart: refused like any other
-        }
-    }
-    if (status != OK) return "";
-    switch (code) {
-    case 0:
-        return keys::unknown;
-    case 27:
-        return keys::escape;
-    case '\r':
-    case '\n':
-        return keys::enter;
-    case 8:
-    case 127:
-        return keys::backspace;
-    default:
-        break;
-    }
-    if (code < 128) return std::string(1, static_cast<char>(code));
-    // Only the code page's letters and signs: a typed arrow or smiley must not turn into
-    // the control code its picture shares (the left arrow is Esc's picture).
-    int cp437Code = cp437Of(static_cast<char32_t>(code));
-    if (cp437Code >= 128 && cp437Code <= 255) return std::string(1, static_cast<char>(cp437Code));
-    return keys::unknown;
-}
 
 // ---- The device ----
 
@@ -336,12 +277,32 @@ bool refuseTerminal(const char* format, const char* type) {
     return false;
 }
 
+// Terminal types a stock terminfo may not know, by the family their names show: the
+// nearest entry it has. Anything else is taken for a plain VT100, without colours.
+std::vector<const char*> fallbackTypes(const char* type) {
+    std::string name = type;
+    for (const char* family : {"xterm", "kitty", "alacritty", "foot", "wezterm", "ghostty",
+                               "konsole", "gnome", "vte", "iterm", "contour", "rio"}) {
+        if (name.find(family) != std::string::npos) return {"xterm-256color", "xterm", "vt100"};
+    }
+    return {"vt100"};
+}
+
+// Clears software flow control: Ctrl-S and Ctrl-Q then come as keys rather than
+// stopping the output. The shell's modes, kept by ncurses and by us, still have it.
+void allowFlowControlKeys() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
 } // namespace
 
 bool NcursesDevice::open(bool sound) {
     if (opened) return true;
     hideStderr();
-    useUtf8Locale();
+    useLocale();
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -355,8 +316,14 @@ bool NcursesDevice::open(bool sound) {
     // Before newterm, so that ncurses leaves these signals to us.
     installHandlers();
 
-    cursesScreen = newterm(nullptr, stdout, stdin);
     const char* type = std::getenv("TERM");
+    cursesScreen = newterm(nullptr, stdout, stdin);
+    if (cursesScreen == nullptr && type != nullptr && type[0] != '\0') {
+        for (const char* fallback : fallbackTypes(type)) {
+            cursesScreen = newterm(fallback, stdout, stdin);
+            if (cursesScreen != nullptr) break;
+        }
+    }
     if (cursesScreen == nullptr) {
         return refuseTerminal("unknown terminal type \"%s\"", type ? type : "");
     }
@@ -368,16 +335,22 @@ bool NcursesDevice::open(bool sound) {
         cursesScreen = nullptr;
         return refuseTerminal("terminal type \"%s\" cannot place the cursor", type ? type : "");
     }
-    set_escdelay(25);
+    const char* alternate = tigetstr("smcup");
+    alternateScreen = alternate != nullptr && alternate != reinterpret_cast<char*>(-1);
     cbreak(); // Ctrl-C and Ctrl-Z keep their signals
     noecho();
     nonl();
+    allowFlowControlKeys();
+    def_prog_mode();
     intrflush(stdscr, FALSE);
+    // Keys are read and decoded here, not by ncurses; keypad mode only tells the
+    // terminal how to send them.
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
-    defineKeyForms();
+    if (!charset.utf8) use_legacy_coding(2);
     setUpColours();
+    sizeRestore[0] = '\0';
     buildRestoreSequence(colourMode != ColourMode::none);
     terminalTaken = 1;
     opened = true;
@@ -390,16 +363,38 @@ bool NcursesDevice::open(bool sound) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
+    askForRoom();
     checkSize();
     return true;
 }
 
-void NcursesDevice::close() {
+// Most terminal emulators change their window size when asked: one too small for the
+// screen is asked for room, and given its size back at exit.
+void NcursesDevice::askForRoom() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return;
+    if (size.ws_row >= screenRows && size.ws_col >= screenColumns) return;
+    char request[32];
+    std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max<int>(size.ws_row, screenRows),
+                  std::max<int>(size.ws_col, screenColumns));
+    std::snprintf(sizeRestore, sizeof sizeRestore, "\x1b[8;%d;%dt", size.ws_row, size.ws_col);
+    buildRestoreSequence(colourMode != ColourMode::none);
+    writeOut(request);
+}
+
+void NcursesDevice::close(const ScreenModel* lastScreen) {
     if (!opened) return;
+    // Without an alternate screen what the game shows last stays for the shell.
+    if (lastScreen != nullptr && !alternateScreen) present(*lastScreen);
     opened = false;
     closeAudio();
     endwin();
     terminalTaken = 0;
+    writeOut(sizeRestore);
+    sizeRestore[0] = '\0';
+    // Some terminals bring back the cursor saved with the screen, hidden or not.
+    writeOut(capabilityText("cnorm"));
     delscreen(cursesScreen);
     cursesScreen = nullptr;
     removeHandlers();
@@ -483,6 +478,16 @@ void NcursesDevice::drawCell(int row, int column, const Cell& cell) {
         }
         break;
     }
+    if (!charset.utf8 && glyph[0] != L' ') {
+        char letter = charset.lineDrawingOf[cell.character];
+        if (letter != 0) {
+            chtype drawing = NCURSES_ACS(letter); // an ASCII stand-in where the terminal has none
+            glyph[0] = static_cast<wchar_t>(drawing & A_CHARTEXT);
+            attributes |= drawing & A_ALTCHARSET;
+        } else {
+            glyph[0] = static_cast<wchar_t>(charset.byteOf[cell.character]);
+        }
+    }
     cchar_t drawn;
     setcchar(&drawn, glyph, attributes, pair, nullptr);
     mvwadd_wch(stdscr, rowOffset + row - 1, columnOffset + column - 1, &drawn);
@@ -534,8 +539,9 @@ void NcursesDevice::drawTooSmallMessage() {
     werase(stdscr);
     char size[64];
     std::snprintf(size, sizeof size, "(%dx%d, minstens/at least 80x25)", COLS, LINES);
-    const char* message[] = {"Maak het venster groter.", "Please make the window larger.", size};
-    int count = 3;
+    const char* message[] = {"Maak het venster groter.", "Please make the window larger.", size, "",
+                             "Esc = stoppen / Esc to quit"};
+    int count = 5;
     int top = LINES > count ? (LINES - count) / 2 : 0;
     for (int i = 0; i < count && top + i < LINES; i++) {
         int length = static_cast<int>(std::strlen(message[i]));
@@ -588,18 +594,63 @@ void NcursesDevice::hangUp() {
     _exit(128 + SIGHUP);
 }
 
-void NcursesDevice::readInput() {
-    wint_t code = 0;
-    for (;;) {
-        int status = wget_wch(stdscr, &code);
-        if (status == ERR) break;
-        if (status == KEY_CODE_YES && code == KEY_RESIZE) {
-            checkSize();
-            continue;
-        }
-        std::string key = keyFromCurses(status, static_cast<std::uint32_t>(code));
-        if (!tooSmall && !key.empty()) pendingKeys.push_back(std::move(key));
+double NcursesDevice::realSeconds() { return static_cast<double>(monotonicNanoseconds()) / 1e9; }
+
+// Typed bytes to code points: UTF-8, or one byte a character in an 8-bit set.
+void NcursesDevice::decodeByte(unsigned char byte, double moment, std::vector<std::string>& keys) {
+    if (!charset.utf8) {
+        decodeCharacter(decoder, charset.codePointOf[byte], moment, keys);
+        return;
     }
+    if (utf8Left > 0 && (byte & 0xC0) == 0x80) {
+        utf8Code = (utf8Code << 6) | (byte & 0x3F);
+        if (--utf8Left == 0) decodeCharacter(decoder, utf8Code, moment, keys);
+        return;
+    }
+    if (utf8Left > 0) decodeCharacter(decoder, U'\uFFFD', moment, keys); // cut short
+    utf8Left = 0;
+    if (byte < 0x80) {
+        decodeCharacter(decoder, byte, moment, keys);
+    } else if ((byte & 0xE0) == 0xC0) {
+        utf8Code = byte & 0x1F;
+        utf8Left = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+        utf8Code = byte & 0x0F;
+        utf8Left = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+        utf8Code = byte & 0x07;
+        utf8Left = 3;
+    } else {
+        decodeCharacter(decoder, U'\uFFFD', moment, keys);
+    }
+}
+
+void NcursesDevice::readInput() {
+    std::vector<std::string> keys;
+    for (;;) {
+        pollfd watched{STDIN_FILENO, POLLIN, 0};
+        if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0) break;
+        unsigned char bytes[4096];
+        ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break; // the end of input: the next wait finds it
+        double moment = realSeconds();
+        for (ssize_t i = 0; i < count; i++) decodeByte(bytes[i], moment, keys);
+    }
+    decodeTime(decoder, realSeconds(), keys);
+    for (std::string& key : keys) {
+        if (!tooSmall) {
+            pendingKeys.push_back(std::move(key));
+        } else if (key == keys::escape) {
+            quitWhileTooSmall();
+        }
+    }
+}
+
+// Esc while the game cannot be shown: the player's way out of a window that stays small.
+void NcursesDevice::quitWhileTooSmall() {
+    close();
+    std::exit(0);
 }
 
 void NcursesDevice::serviceEvents() {
@@ -661,9 +712,17 @@ bool waitForInput(double timeoutSeconds) {
 
 } // namespace
 
+// Seconds until a waiting Esc counts as Esc alone, or the seconds given.
+double NcursesDevice::untilEscapeCounts(double seconds) {
+    double deadline = decoderDeadline(decoder);
+    if (deadline < 0) return seconds;
+    double left = std::max(0.0, deadline - realSeconds());
+    return seconds < 0 ? left : std::min(seconds, left);
+}
+
 void NcursesDevice::sleepWhileTooSmall() {
     while (opened && tooSmall) {
-        if (!waitForInput(-1)) hangUp();
+        if (!waitForInput(untilEscapeCounts(-1))) hangUp();
         serviceEvents(); // keys typed meanwhile are dropped there
     }
 }
@@ -706,7 +765,7 @@ void NcursesDevice::waitUntil(double deadline) {
         if (!pendingKeys.empty() || !opened) return;
         double left = deadline - now();
         if (left <= 0) return;
-        if (!waitForInput(left)) hangUp();
+        if (!waitForInput(untilEscapeCounts(left))) hangUp();
     }
 }
 

@@ -2,11 +2,13 @@
 // the monotonic clock.
 #pragma once
 
+#include "devices/terminal/key_decoder.h"
 #include "terminal/device.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace topoquiz {
 
@@ -16,8 +18,9 @@ class NcursesDevice : public Device {
     // sound device. False when the terminal cannot be used; a one-line reason is then on
     // stderr.
     bool open(bool sound = true);
-    // Gives the terminal back as it was. Safe to call twice.
-    void close();
+    // Gives the terminal back as it was, showing the last screen first on a terminal
+    // without an alternate screen. Safe to call twice.
+    void close(const ScreenModel* lastScreen = nullptr);
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -33,6 +36,11 @@ class NcursesDevice : public Device {
 
     void serviceEvents();
     void readInput();
+    void decodeByte(unsigned char byte, double moment, std::vector<std::string>& keys);
+    static double realSeconds();
+    double untilEscapeCounts(double seconds);
+    void quitWhileTooSmall();
+    void askForRoom();
     void checkSize();
     void sleepWhileTooSmall();
     void suspend();
@@ -45,17 +53,17 @@ class NcursesDevice : public Device {
 
     bool opened = false;
     bool tooSmall = false;
+    bool alternateScreen = false;
     ColourMode colourMode = ColourMode::none;
     bool pairZeroSwapped = false; // 64 pairs only: pair 0 is light grey on black
     int rowOffset = 0;
     int columnOffset = 0;
     ScreenModel wanted; // what the game last presented
     ScreenModel shown;  // what the terminal shows of it
-    bool cursorShown = false;
     std::deque<std::string> pendingKeys;
+    KeyDecoder decoder;
+    char32_t utf8Code = 0;
+    int utf8Left = 0; // continuation bytes still to come
 };
-
-// The readKey form of a key as ncurses' wget_wch reports it ("" for none to pass on).
-std::string keyFromCurses(int status, std::uint32_t code);
 
 } // namespace topoquiz

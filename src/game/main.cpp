@@ -4,6 +4,7 @@
 #include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"
+#include "terminal/terminal.h"
 
 #include <cstdio>
 #include <exception>
@@ -30,6 +31,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "topoquiz: %s\n", error.what());
         return 1;
     }
-    device.close();
+    device.close(&screenModel());
     return 0;
 }

@@ -12,6 +12,10 @@ namespace {
 Device* currentDevicePointer = nullptr;
 
 std::deque<std::string> keyBuffer;
+// The keyboard holds this many keys not yet read; keys typed beyond them are lost, so
+// that a key held down can never keep a screen busy for longer than they take.
+constexpr std::size_t keyBufferSize = 15;
+std::deque<std::string> typedKeys; // handed over by the device, not yet in the buffer
 // Two empty polls with nothing between them mean the game is waiting: the second
 // one sleeps instead of spinning.
 bool previousPollEmpty = false;
@@ -69,7 +73,11 @@ Device& internal::device() { return *currentDevicePointer; }
 
 void internal::pollingPoint() {
     advanceClock();
-    device().takeKeys(keyBuffer);
+    device().takeKeys(typedKeys);
+    for (std::string& key : typedKeys) {
+        if (keyBuffer.size() < keyBufferSize) keyBuffer.push_back(std::move(key));
+    }
+    typedKeys.clear();
     while (tickerDue > 0 && tickerRunning) {
         --tickerDue;
         if (tickerHandler) tickerHandler();

@@ -34,6 +34,20 @@ int onTerminalProperty(VTermProp property, VTermValue* value, void* user) {
     return 1;
 }
 
+// Window operations, which libvterm leaves to its user: "8 ; rows ; columns" resizes.
+int onUnrecognisedCsi(const char* leader, const long arguments[], int count,
+                      const char* intermediates, char command, void* user) {
+    auto* terminal = static_cast<PtyTerminal*>(user);
+    if (command != 't' || leader != nullptr || intermediates != nullptr || count != 3 ||
+        CSI_ARG(arguments[0]) != 8 || !terminal->honourSizeRequests) {
+        return 0;
+    }
+    // Acted on once the emulator has taken in what was read.
+    terminal->requestedSize = {static_cast<int>(CSI_ARG(arguments[1])),
+                               static_cast<int>(CSI_ARG(arguments[2]))};
+    return 1;
+}
+
 // What the emulator answers or types goes to the program, as from a real terminal.
 void onEmulatorOutput(const char* bytes, size_t length, void* user) {
     sendBytes(*static_cast<PtyTerminal*>(user), std::string_view(bytes, length));
@@ -114,8 +128,13 @@ PtyHandle startProgram(const PtyOptions& options) {
         unsetenv("NO_COLOR");
         unsetenv("LINES");
         unsetenv("COLUMNS");
-        for (const auto& [name, value] : options.environment)
-            setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : options.environment) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         signal(SIGHUP, options.ignoreHangUp ? SIG_IGN : SIG_DFL);
         signal(SIGINT, SIG_DFL);
         signal(SIGTSTP, SIG_DFL);
@@ -141,8 +160,9 @@ PtyHandle startProgram(const PtyOptions& options) {
     terminal->master = master;
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
+    terminal->honourSizeRequests = options.honourSizeRequests;
     terminal->emulator = vterm_new(options.rows, options.columns);
-    vterm_set_utf8(terminal->emulator, 1);
+    vterm_set_utf8(terminal->emulator, options.utf8 ? 1 : 0);
     vterm_output_set_callback(terminal->emulator, onEmulatorOutput, terminal.get());
     terminal->screen = vterm_obtain_screen(terminal->emulator);
     vterm_screen_enable_altscreen(terminal->screen, 1);
@@ -152,6 +172,12 @@ PtyHandle startProgram(const PtyOptions& options) {
         return set;
     }();
     vterm_screen_set_callbacks(terminal->screen, &callbacks, terminal.get());
+    static VTermParserCallbacks fallbacks = [] {
+        VTermParserCallbacks set{};
+        set.csi = onUnrecognisedCsi;
+        return set;
+    }();
+    vterm_screen_set_unrecognised_fallbacks(terminal->screen, &fallbacks, terminal.get());
     vterm_screen_reset(terminal->screen, 1);
     return terminal;
 }
@@ -182,6 +208,11 @@ bool pumpOutput(PtyTerminal& terminal, double timeoutSeconds) {
         if (count > 0) {
             terminal.bytesRead += count;
             vterm_input_write(terminal.emulator, buffer, static_cast<size_t>(count));
+            if (terminal.requestedSize.first > 0) {
+                auto [rows, columns] = terminal.requestedSize;
+                terminal.requestedSize = {0, 0};
+                resizeTerminal(terminal, rows, columns);
+            }
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
@@ -195,6 +226,19 @@ void pumpFor(PtyTerminal& terminal, double seconds) {
     for (double left = seconds; left > 0; left = deadline - monotonicSeconds()) {
         if (!pumpOutput(terminal, left)) return;
     }
+}
+
+bool pumpUntil(PtyTerminal& terminal, const std::function<bool()>& done, double timeoutSeconds) {
+    double deadline = monotonicSeconds() + timeoutSeconds;
+    for (;;) {
+        if (done()) return true;
+        double left = deadline - monotonicSeconds();
+        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return done();
+    }
+}
+
+void feedEmulator(PtyTerminal& terminal, std::string_view bytes) {
+    vterm_input_write(terminal.emulator, bytes.data(), bytes.size());
 }
 
 void sendBytes(PtyTerminal& terminal, std::string_view bytes) {
@@ -340,6 +384,22 @@ int creditColumn(PtyTerminal& terminal, int rowOffset, int columnOffset) {
     std::size_t at = row.find("ZRM");
     // The copy begins with a space one column before its first letter.
     return at == std::string::npos ? 0 : static_cast<int>((at + 80 - 1) % 80) + 1;
+}
+
+bool waitForCreditSteps(PtyTerminal& terminal, int steps, double timeoutSeconds) {
+    int seen = creditColumn(terminal);
+    int moved = 0;
+    return pumpUntil(
+        terminal,
+        [&] {
+            int now = creditColumn(terminal);
+            if (now != seen && now != 0) {
+                seen = now;
+                moved++;
+            }
+            return moved >= steps;
+        },
+        timeoutSeconds);
 }
 
 pid_t shellJob(const PtyTerminal& terminal) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ struct PtyOptions {
     // Empty: a fresh temporary directory, removed again with the terminal.
     std::string workingDirectory;
     std::vector<std::string> arguments; // after the program's name
-    // Set in the program's environment (TERM is always xterm-256color).
+    // Set in the program's environment (TERM is xterm-256color unless set here); an
+    // empty value removes the variable.
     std::vector<std::pair<std::string, std::string>> environment;
+    bool utf8 = true; // the emulator's character set: UTF-8, or Latin-1 and line drawing
+    // The emulator changes its size when the program asks for it (CSI 8 ; rows ; cols t).
+    bool honourSizeRequests = false;
     // The program as a shell's job: an interactive bash runs in the terminal and the
     // program is started from its command line (job control, Ctrl-Z and fg).
     bool underShell = false;
@@ -47,6 +52,8 @@ struct PtyTerminal {
     int columns = 80;
     bool cursorVisible = true;
     bool alternateScreen = false;
+    bool honourSizeRequests = false;
+    std::pair<int, int> requestedSize{0, 0}; // asked for in output not yet acted on
     long long bytesRead = 0;
     bool exited = false;
     int status = 0; // as waitpid reports it, once exited
@@ -69,6 +76,13 @@ bool pumpOutput(PtyTerminal& terminal, double timeoutSeconds);
 
 // Feeds the emulator for the whole time given (or until the terminal closed).
 void pumpFor(PtyTerminal& terminal, double seconds);
+
+// Feeds the emulator until done() holds (true) or the timeout has passed or the terminal
+// closed (false, unless done() holds by then).
+bool pumpUntil(PtyTerminal& terminal, const std::function<bool()>& done, double timeoutSeconds);
+
+// Bytes into the emulator as if the program had written them.
+void feedEmulator(PtyTerminal& terminal, std::string_view bytes);
 
 void sendBytes(PtyTerminal& terminal, std::string_view bytes);
 // Keys as the emulator's keyboard sends them (arrows depend on the program's modes).
@@ -106,6 +120,10 @@ bool waitForTitle(PtyTerminal& terminal, int rowOffset = 0, int columnOffset = 0
 
 // The column (1-80) where a copy of the scrolling credit on row 21 begins, or 0.
 int creditColumn(PtyTerminal& terminal, int rowOffset = 0, int columnOffset = 0);
+
+// Pumps output until the title's credit has moved the given number of times: the
+// title's loop has run that many steps, so a key typed before has been read.
+bool waitForCreditSteps(PtyTerminal& terminal, int steps, double timeoutSeconds = 10);
 
 // CPU seconds (user + system) a process has used so far, from /proc.
 double cpuSecondsUsed(pid_t pid);

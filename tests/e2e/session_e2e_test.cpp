@@ -145,7 +145,7 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
         << screenText(*terminal);
     EXPECT_TRUE(waitForTextAnywhere(*terminal, "Please make the window larger.", 1));
     EXPECT_EQ(screenText(*terminal).find("Druk op"), std::string::npos) << screenText(*terminal);
-    sendBytes(*terminal, "\x1b"); // dropped: the game does not see it
+    sendBytes(*terminal, " "); // dropped: the game does not see it
     double cpuBefore = cpuSecondsUsed(terminal->pid);
     pumpFor(*terminal, 2);
     EXPECT_FALSE(terminal->exited);
@@ -161,9 +161,10 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
         << "before " << creditBefore << ", after " << creditAfter;
     EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 20, 1, 3), "═══");
-    pumpFor(*terminal, 0.5);
-    EXPECT_FALSE(terminal->exited) << "a key typed while the window was too small arrived";
-    EXPECT_NE(creditColumn(*terminal), creditAfter) << "the game did not go on";
+    // Two steps of the credit: the title has read its keys by then.
+    EXPECT_TRUE(waitForCreditSteps(*terminal, 2)) << "the game did not go on";
+    EXPECT_EQ(textAt(*terminal, 24, 30, 21), "Druk op de spatiebalk")
+        << "a key typed while the window was too small arrived";
 
     // Larger than needed: the screen stands centred.
     resizeTerminal(*terminal, 31, 100);

@@ -79,6 +79,14 @@ const EditorCase editorCases[] = {
      "éü" + std::string(14, ' ')},
 };
 
+// Keys a millisecond apart, as typed: more than the keyboard's fifteen at once would be
+// lost. Returns the moment of the last.
+double typeApart(SimDevice& device, const std::vector<std::string>& keys) {
+    double delay = 0;
+    for (const std::string& key : keys) device.press(key, delay += 0.001);
+    return device.time + delay;
+}
+
 class NameEditorTest : public SimTest {
   protected:
     void SetUp() override {
@@ -99,12 +107,13 @@ TEST_F(NameEditorTest, KeySequencesLeaveTheirTextPositionAndField) {
         bool seenVisible = false;
         std::string seenCells;
         int phase = 0;
+        double typed = 0;
         sim.onIdle = [&](SimDevice& device) {
             if (!screenModel().cursorVisible) return; // still emptying the keyboard
             if (phase == 0) {
-                for (const std::string& key : c.keys) device.press(key);
+                typed = typeApart(device, c.keys);
                 phase = 1;
-            } else if (phase == 1) {
+            } else if (phase == 1 && device.time > typed) {
                 seenColumn = cursorColumn();
                 seenVisible = screenModel().cursorVisible;
                 seenCells = screenText(12, 30, 45);
@@ -149,12 +158,13 @@ TEST_F(NameEditorTest, CellPastAFullFieldIsBlankedOnlyByBackspaceOrDeleteInTheFi
         moveCursor(12, 30, false);
         std::string seenCells;
         int phase = 0;
+        double typed = 0;
         sim.onIdle = [&](SimDevice& device) {
             if (!screenModel().cursorVisible) return;
             if (phase == 0) {
-                for (const std::string& key : c.keys) device.press(key);
+                typed = typeApart(device, c.keys);
                 phase = 1;
-            } else if (phase == 1) {
+            } else if (phase == 1 && device.time > typed) {
                 seenCells = screenText(12, 30, 45);
                 device.press(keys::enter);
                 phase = 2;
