@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace topoquiz {
 namespace {
@@ -142,8 +143,27 @@ TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
     EXPECT_EQ(stored.substr(19), std::string(171, '\0'));
 
     ASSERT_TRUE(waitForTwinkle(*terminal, 5)) << screenText(*terminal);
+    // 2000 keys at once: the keyboard keeps 15, so the space bar soon works again.
+    sendBytes(*terminal, std::string(2000, 'a'));
+    auto frameColours = [&] {
+        std::vector<int> colours;
+        for (int row : {8, 23}) {
+            for (int column = 20; column <= 61; column++) {
+                colours.push_back(cellAt(*terminal, row, column).foreground);
+            }
+        }
+        return colours;
+    };
+    for (int step = 1; step <= 2; step++) {
+        std::vector<int> before = frameColours();
+        ASSERT_TRUE(pumpUntil(
+            *terminal, [&] { return frameColours() != before; }, 10))
+            << "the twinkling stopped";
+    }
+    double pressed = monotonicSeconds();
     sendBytes(*terminal, " ");
     ASSERT_TRUE(waitForTitle(*terminal, 0, 0, 10)) << screenText(*terminal);
+    EXPECT_LT(monotonicSeconds() - pressed, 2.0);
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForExit(*terminal, 5));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0)

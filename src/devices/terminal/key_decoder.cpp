@@ -98,8 +98,8 @@ std::vector<int> parametersOf(std::u32string_view text) {
 // ESC [ ...: complete once its final character (0x40-0x7e) has come. The Linux
 // console's F1-F5 are ESC [ [ A to E.
 bool csiComplete(std::u32string_view body) {
-    if (body.size() >= 2 && body[0] == '[') return true;
     if (body.empty()) return false;
+    if (body[0] == '[') return body.size() >= 2;
     char32_t last = body.back();
     return (last >= 0x40 && last <= 0x7e) || last == '$' || last == '^';
 }
