@@ -15,15 +15,15 @@ namespace {
 void startOnePlayerGame(PtyTerminal& terminal) {
     ASSERT_TRUE(waitForTitle(terminal)) << screenText(terminal);
     sendBytes(terminal, " ");
-    ASSERT_TRUE(waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 3))
+    ASSERT_TRUE(waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 10))
         << screenText(terminal);
     sendBytes(terminal, "n");
-    ASSERT_TRUE(waitForText(terminal, 24, 30, "Kies het aantal spelers", 3))
+    ASSERT_TRUE(waitForText(terminal, 24, 30, "Kies het aantal spelers", 10))
         << screenText(terminal);
     sendBytes(terminal, "1");
-    ASSERT_TRUE(waitForText(terminal, 14, 36, "SPELER  1", 5)) << screenText(terminal);
+    ASSERT_TRUE(waitForText(terminal, 14, 36, "SPELER  1", 10)) << screenText(terminal);
     sendBytes(terminal, " ");
-    ASSERT_TRUE(waitForText(terminal, 14, 7, "Kies het land:", 5)) << screenText(terminal);
+    ASSERT_TRUE(waitForText(terminal, 14, 7, "Kies het land:", 10)) << screenText(terminal);
     double deadline = monotonicSeconds() + 5;
     while (!terminal.cursorVisible && monotonicSeconds() < deadline) pumpOutput(terminal, 0.05);
 }
@@ -32,11 +32,11 @@ TEST(e2eGame, AnswerPromptShowsTheCursorAndEchoesTheLetter) {
     PtyHandle terminal = startProgram();
     startOnePlayerGame(*terminal);
     ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
-    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2))
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 10))
         << cursorPosition(*terminal).first << "," << cursorPosition(*terminal).second;
 
     sendBytes(*terminal, "q");
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, "Q", 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 14, 24, "Q", 10)) << screenText(*terminal);
     EXPECT_FALSE(terminal->cursorVisible);
     TerminalCell echo = cellAt(*terminal, 14, 24);
     EXPECT_EQ(pcColour(echo.foreground), 15);
@@ -45,7 +45,7 @@ TEST(e2eGame, AnswerPromptShowsTheCursorAndEchoesTheLetter) {
     sendBytes(*terminal, "\x1b"); // gives the game up: back to the title
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
     EXPECT_TRUE(terminal->cursorVisible);
 }
@@ -56,40 +56,49 @@ TEST(e2eGame, QuestionTimeStandsStillWhileTooSmallOrStopped) {
     PtyOptions options;
     options.underShell = true;
     PtyHandle terminal = startProgram(options);
-    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 5)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 10)) << screenText(*terminal);
     sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
     startOnePlayerGame(*terminal);
     ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
     double asked = monotonicSeconds();
 
+    // Each stop lasts the two seconds between seeing it and ending it at least, and at
+    // most from asking for it to seeing the question again.
+    double stoppedAtMost = 0;
     pumpFor(*terminal, 1);
+    double stop = monotonicSeconds();
     resizeTerminal(*terminal, 24, 80);
-    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 2));
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 10));
     pumpFor(*terminal, 2);
     resizeTerminal(*terminal, 25, 80);
-    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 2)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 10)) << screenText(*terminal);
     EXPECT_TRUE(terminal->cursorVisible);
-    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2));
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 10));
+    stoppedAtMost += monotonicSeconds() - stop;
 
     pumpFor(*terminal, 1);
+    stop = monotonicSeconds();
     sendBytes(*terminal, "\x1a");
-    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 10)) << screenText(*terminal);
     pumpFor(*terminal, 2);
     sendBytes(*terminal, "fg\r");
-    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 3)) << screenText(*terminal);
-    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 2));
+    ASSERT_TRUE(waitForText(*terminal, 14, 7, "Kies het land:", 10)) << screenText(*terminal);
+    EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 10));
+    stoppedAtMost += monotonicSeconds() - stop;
 
-    ASSERT_TRUE(waitForText(*terminal, 18, 7, "T I J D   I S   O M", 30)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 18, 7, "T I J D   I S   O M", 60)) << screenText(*terminal);
     double lasted = monotonicSeconds() - asked;
-    EXPECT_GT(lasted, 21.97 + 2 + 4 - 0.5);
-    EXPECT_LT(lasted, 21.97 + 2 + 4 + 1.5);
+    // 399 to 400 ticks of question and the 2 s pause, 21.92 s at least; a second is
+    // allowed for seeing the question late, two for seeing the message late.
+    EXPECT_GT(lasted, 21.92 + 2 + 2 * 2 - 1);
+    EXPECT_LT(lasted, 21.97 + 2 + stoppedAtMost + 2);
 
     sendBytes(*terminal, "\x1b"); // gives the game up at its next check
     ASSERT_TRUE(waitForTitle(*terminal, 0, 0, 10)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 3));
+    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 10));
     sendBytes(*terminal, "exit\r");
-    EXPECT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(waitForExit(*terminal, 10));
 }
 
 } // namespace

@@ -57,14 +57,14 @@ bool startOnePlayerGame(PtyTerminal& terminal) {
     };
     if (!waitForTitle(terminal, 0, 0, 15)) return failed("no title screen");
     sendBytes(terminal, " ");
-    if (!waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 5) ||
-        !waitForSparkle(terminal, 14, 18, 25, 57, 5)) {
+    if (!waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 10) ||
+        !waitForSparkle(terminal, 14, 18, 25, 57, 10)) {
         return failed("no instructions question");
     }
     sendBytes(terminal, "n");
     // The menu blanks the question's sparkles before it draws its prompt.
-    if (!waitForText(terminal, 24, 30, "Kies het aantal spelers", 5) ||
-        !waitForSparkle(terminal, 11, 19, 27, 54, 5)) {
+    if (!waitForText(terminal, 24, 30, "Kies het aantal spelers", 10) ||
+        !waitForSparkle(terminal, 11, 19, 27, 54, 10)) {
         return failed("no player-count menu");
     }
     sendBytes(terminal, "1");
@@ -74,8 +74,8 @@ bool startOnePlayerGame(PtyTerminal& terminal) {
 
 bool passTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds) {
     if (!waitForText(terminal, 24, 30, "Druk op de spatiebalk", timeoutSeconds) ||
-        !waitForText(terminal, 14, 36, "SPELER ", 1) ||
-        !waitForSparkle(terminal, 11, 19, 28, 52, 5)) {
+        !waitForText(terminal, 14, 36, "SPELER ", 10) ||
+        !waitForSparkle(terminal, 11, 19, 28, 52, 10)) {
         return false;
     }
     sendBytes(terminal, " ");

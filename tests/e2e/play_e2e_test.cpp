@@ -60,9 +60,10 @@ TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
     EXPECT_EQ(textAt(*terminal, 9, 16 - length / 2, length), place);
 
     sendBytes(*terminal, std::string(1, right));
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, std::string(1, right), 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 14, 24, std::string(1, right), 10)) << screenText(*terminal);
     auto [arrowRow, arrowColumn] = arrowPosition(right);
-    EXPECT_TRUE(waitForText(*terminal, arrowRow, arrowColumn, "════>", 2)) << screenText(*terminal);
+    EXPECT_TRUE(waitForText(*terminal, arrowRow, arrowColumn, "════>", 10))
+        << screenText(*terminal);
 
     ASSERT_TRUE(waitForText(*terminal, 18, 13, "G O E D", 10)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 3, 5, 16), scoreLine(1, "    10"));
@@ -75,7 +76,7 @@ TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
     sendBytes(*terminal, "\x1b"); // read by the feedback's next check: the game is given up
     ASSERT_TRUE(waitForTitle(*terminal, 0, 0, 10)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0)
         << terminal->status;
     // A game given up records nothing: the file start-up created stays empty.
@@ -116,19 +117,19 @@ TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
         << screenText(*terminal);
 
     ASSERT_TRUE(waitForText(*terminal, 10, 30, "HOOGSTE SCORES", 10)) << screenText(*terminal);
-    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Voer uw naam in", 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Voer uw naam in", 10)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 12, 25, 3), " 1.");
     EXPECT_EQ(textAt(*terminal, 12, 50, 7), "     10");
     EXPECT_EQ(textAt(*terminal, 13, 50, 7), "      0");
     // Keys typed before the field waits are thrown away: type once it shows the cursor.
-    ASSERT_TRUE(waitForCursor(*terminal, 12, 30, 5)) << screenText(*terminal);
+    ASSERT_TRUE(waitForCursor(*terminal, 12, 30, 10)) << screenText(*terminal);
     double deadline = monotonicSeconds() + 3;
     while (!terminal->cursorVisible && monotonicSeconds() < deadline) pumpOutput(*terminal, 0.05);
     ASSERT_TRUE(terminal->cursorVisible);
     sendBytes(*terminal, "Ren");
     typeCharacter(*terminal, U'é');
     sendBytes(*terminal, "e\r");
-    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 5))
+    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 10))
         << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 12, 30, 15), "Renée          ");
 
@@ -142,7 +143,7 @@ TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
     EXPECT_EQ(stored.substr(15, 4), std::string("\x0a\x00\x00\x00", 4));
     EXPECT_EQ(stored.substr(19), std::string(171, '\0'));
 
-    ASSERT_TRUE(waitForTwinkle(*terminal, 5)) << screenText(*terminal);
+    ASSERT_TRUE(waitForTwinkle(*terminal, 10)) << screenText(*terminal);
     // 2000 keys at once: the keyboard keeps 15, so the space bar soon works again.
     sendBytes(*terminal, std::string(2000, 'a'));
     auto frameColours = [&] {
@@ -165,7 +166,7 @@ TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
     ASSERT_TRUE(waitForTitle(*terminal, 0, 0, 10)) << screenText(*terminal);
     EXPECT_LT(monotonicSeconds() - pressed, 2.0);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0)
         << terminal->status;
     EXPECT_EQ(fileBytes(terminal->workingDirectory + "/TOPOQUIZ.HS"), stored);

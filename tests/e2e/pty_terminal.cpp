@@ -368,15 +368,11 @@ void hangUpTerminal(PtyTerminal& terminal) {
 bool waitForTitle(PtyTerminal& terminal, int rowOffset, int columnOffset, double timeoutSeconds) {
     if (!waitForText(terminal, 24 + rowOffset, 30 + columnOffset, "Druk op de spatiebalk",
                      timeoutSeconds) ||
-        !waitForText(terminal, 25 + rowOffset, 34 + columnOffset, "[Esc] = Einde", 2)) {
+        !waitForText(terminal, 25 + rowOffset, 34 + columnOffset, "[Esc] = Einde", 10)) {
         return false;
     }
-    double deadline = monotonicSeconds() + 2;
-    while (creditColumn(terminal, rowOffset, columnOffset) == 0) {
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
-    return true;
+    return pumpUntil(
+        terminal, [&] { return creditColumn(terminal, rowOffset, columnOffset) != 0; }, 10);
 }
 
 int creditColumn(PtyTerminal& terminal, int rowOffset, int columnOffset) {

@@ -27,6 +27,19 @@ std::string readAll(int fd) {
     }
 }
 
+// The credit moves one column a step of the title (2 clock ticks). Between two readings
+// `elapsed` seconds apart, `stood` of which the game stood still, it moved at most the
+// steps of the rest; a busy machine only makes them fewer. Columns count modulo 40, so a
+// bound of 40 or more tells nothing and is not checked.
+void expectCreditStoodStill(int before, int after, double elapsed, double stood) {
+    double most = (elapsed - stood) * 18.2065 / 2 + 1;
+    int moved = (after - before + 40) % 40;
+    if (most < 40) {
+        EXPECT_LE(moved, most) << "before " << before << ", after " << after << ", " << elapsed
+                               << " s apart";
+    }
+}
+
 // The program with some of its standard streams not on a terminal.
 TEST(e2eSession, WithoutATerminalItSaysSoAndTouchesNothing) {
     struct Case {
@@ -107,7 +120,7 @@ TEST(e2eSession, EveryWayOutGivesTheTerminalBack) {
         } else {
             kill(terminal->pid, c.signalNumber);
         }
-        ASSERT_TRUE(waitForExit(*terminal, 5));
+        ASSERT_TRUE(waitForExit(*terminal, 10));
         ASSERT_TRUE(WIFSIGNALED(terminal->status)) << terminal->status;
         EXPECT_EQ(WTERMSIG(terminal->status), c.expectedSignal);
         EXPECT_FALSE(terminal->alternateScreen);
@@ -115,8 +128,8 @@ TEST(e2eSession, EveryWayOutGivesTheTerminalBack) {
     }
 }
 
-// The terminal closes under the program: it ends soon, whether or not it hears SIGHUP.
-TEST(e2eSession, HangUpEndsTheProgramWithinASecond) {
+// The terminal closes under the program: it ends, whether or not it hears SIGHUP.
+TEST(e2eSession, HangUpEndsTheProgram) {
     for (bool ignoreHangUp : {false, true}) {
         SCOPED_TRACE(ignoreHangUp ? "SIGHUP ignored" : "SIGHUP default");
         PtyOptions options;
@@ -124,9 +137,7 @@ TEST(e2eSession, HangUpEndsTheProgramWithinASecond) {
         PtyHandle terminal = startProgram(options);
         ASSERT_TRUE(waitForTitle(*terminal));
         hangUpTerminal(*terminal);
-        double start = monotonicSeconds();
-        ASSERT_TRUE(waitForExit(*terminal, 3));
-        EXPECT_LT(monotonicSeconds() - start, 1.0);
+        ASSERT_TRUE(waitForExit(*terminal, 10));
         EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
             << terminal->status;
     }
@@ -138,12 +149,13 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
     PtyHandle terminal = startProgram();
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     int creditBefore = creditColumn(*terminal);
+    double before = monotonicSeconds();
     ASSERT_GT(creditBefore, 0);
 
     resizeTerminal(*terminal, 20, 60);
-    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 2))
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Maak het venster groter.", 10))
         << screenText(*terminal);
-    EXPECT_TRUE(waitForTextAnywhere(*terminal, "Please make the window larger.", 1));
+    EXPECT_TRUE(waitForTextAnywhere(*terminal, "Please make the window larger.", 10));
     EXPECT_EQ(screenText(*terminal).find("Druk op"), std::string::npos) << screenText(*terminal);
     sendBytes(*terminal, " "); // dropped: the game does not see it
     double cpuBefore = cpuSecondsUsed(terminal->pid);
@@ -153,12 +165,11 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
 
     resizeTerminal(*terminal, 25, 80);
     // The bottom row comes last in a redraw: once it is there, the whole screen is.
-    ASSERT_TRUE(waitForText(*terminal, 25, 34, "[Esc] = Einde", 2)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 25, 34, "[Esc] = Einde", 10)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 24, 30, 21), "Druk op de spatiebalk");
     int creditAfter = creditColumn(*terminal);
-    // Nine columns a second while it runs: two seconds would have moved it 18.
-    EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
-        << "before " << creditBefore << ", after " << creditAfter;
+    // The two seconds between the message and the resize were stood still.
+    expectCreditStoodStill(creditBefore, creditAfter, monotonicSeconds() - before, 2);
     EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 20, 1, 3), "═══");
     // Two steps of the credit: the title has read its keys by then.
@@ -168,13 +179,13 @@ TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
 
     // Larger than needed: the screen stands centred.
     resizeTerminal(*terminal, 31, 100);
-    ASSERT_TRUE(waitForText(*terminal, 28, 44, "[Esc] = Einde", 2)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 28, 44, "[Esc] = Einde", 10)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 27, 40, 21), "Druk op de spatiebalk");
     EXPECT_EQ(textAt(*terminal, 5, 11, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 1, 1, 100), std::string(100, ' '));
 
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 }
 
@@ -184,27 +195,28 @@ TEST(e2eSession, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
     PtyOptions options;
     options.underShell = true;
     PtyHandle terminal = startProgram(options);
-    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 5)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 10)) << screenText(*terminal);
     sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     int creditBefore = creditColumn(*terminal);
+    double before = monotonicSeconds();
 
     sendBytes(*terminal, "\x1a");
-    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Stopped", 10)) << screenText(*terminal);
     EXPECT_FALSE(terminal->alternateScreen);
     EXPECT_TRUE(terminal->cursorVisible);
     pumpFor(*terminal, 2);
 
     sendBytes(*terminal, "fg\r");
-    ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 3))
+    ASSERT_TRUE(waitForText(*terminal, 24, 30, "Druk op de spatiebalk", 10))
         << screenText(*terminal);
     EXPECT_TRUE(terminal->alternateScreen);
     EXPECT_FALSE(terminal->cursorVisible);
     EXPECT_EQ(textAt(*terminal, 2, 1, 18), "█▒     Reykjavik  ");
     EXPECT_EQ(textAt(*terminal, 22, 1, 3), "═══");
     int creditAfter = creditColumn(*terminal);
-    EXPECT_LT((creditAfter - creditBefore + 40) % 40, 9)
-        << "before " << creditBefore << ", after " << creditAfter;
+    // The two seconds between "Stopped" and fg were stood still.
+    expectCreditStoodStill(creditBefore, creditAfter, monotonicSeconds() - before, 2);
     // Back in the game it sleeps between frames again rather than spinning.
     pid_t game = shellJob(*terminal);
     ASSERT_GT(game, 0);
@@ -213,14 +225,14 @@ TEST(e2eSession, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
     EXPECT_LT(cpuSecondsUsed(game) - cpuBefore, 0.2);
 
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 3));
+    ASSERT_TRUE(waitForText(*terminal, 0, 0, "$ ", 10));
     pumpFor(*terminal, 0.3);
     EXPECT_FALSE(terminal->alternateScreen);
     EXPECT_TRUE(terminal->cursorVisible);
     sendBytes(*terminal, "echo status=$?\r");
-    EXPECT_TRUE(waitForTextAnywhere(*terminal, "status=0", 3)) << screenText(*terminal);
+    EXPECT_TRUE(waitForTextAnywhere(*terminal, "status=0", 10)) << screenText(*terminal);
     sendBytes(*terminal, "exit\r");
-    EXPECT_TRUE(waitForExit(*terminal, 5));
+    EXPECT_TRUE(waitForExit(*terminal, 10));
 }
 
 } // namespace

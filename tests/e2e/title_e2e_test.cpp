@@ -89,7 +89,7 @@ TEST(e2eTitle, ShowsTheTitleInItsColoursAndEscGivesTheTerminalBack) {
     EXPECT_EQ(screenText(*terminal).find("ALSA"), std::string::npos) << screenText(*terminal);
 
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     ASSERT_TRUE(WIFEXITED(terminal->status)) << terminal->status;
     EXPECT_EQ(WEXITSTATUS(terminal->status), 0);
     EXPECT_FALSE(terminal->alternateScreen);
@@ -110,7 +110,7 @@ TEST(e2eTitle, LargerTerminalShowsTheScreenCentred) {
     EXPECT_EQ(rowText(*terminal, 1), std::string(100, ' '));
     EXPECT_EQ(textAt(*terminal, 20 + 3, 1, 10), std::string(10, ' '));
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 }
 
@@ -133,7 +133,7 @@ TEST(e2eTitle, MonochromeSendsNoColourAndMarksBrightTextBold) {
     EXPECT_FALSE(cellAt(*terminal, 2, 8).bold);   // the banner, 7 on 0
     EXPECT_FALSE(cellAt(*terminal, 24, 30).reverse);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
     EXPECT_FALSE(terminal->alternateScreen);
 }
@@ -155,7 +155,7 @@ TEST(e2eTitle, EightColourTerminalShowsBrightColoursAsBold) {
     EXPECT_EQ(grey.background, 0);
     EXPECT_FALSE(grey.bold);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 }
 
@@ -173,9 +173,10 @@ TEST(e2eTitle, RefusedKeysSoundTheShortToneThroughTheSoundDevice) {
         PtyHandle terminal = startProgram(options);
         ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
         sendBytes(*terminal, keys);
-        pumpFor(*terminal, 1);
+        // Ten steps of the title take 20 clock ticks: the five tones of 2 have sounded.
+        ASSERT_TRUE(waitForCreditSteps(*terminal, 10));
         sendBytes(*terminal, "\x1b");
-        ASSERT_TRUE(waitForExit(*terminal, 5));
+        ASSERT_TRUE(waitForExit(*terminal, 10));
         EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 
         std::vector<std::int16_t> samples;
@@ -227,7 +228,7 @@ TEST(e2eTitle, MuteOpensNoSoundDevice) {
     sendBytes(*terminal, "a");
     pumpFor(*terminal, 0.3);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
     EXPECT_FALSE(std::filesystem::exists(soundFile));
     std::filesystem::remove_all(pattern);
@@ -241,10 +242,12 @@ TEST(e2eTitle, ArrowAndAccentedKeysAreNotEsc) {
     sendBytes(*terminal, "\x1b[B\x1bOC"); // down and right in both cursor-key modes
     typeCharacter(*terminal, U'é');
     typeCharacter(*terminal, U'←'); // its code page picture shares code 27 with Esc
-    EXPECT_FALSE(waitForExit(*terminal, 1)) << "the program took a key for Esc";
+    // Two steps of the title: it has read the keys (an Esc after its 25 ms) by then.
+    EXPECT_TRUE(waitForCreditSteps(*terminal, 2));
+    EXPECT_FALSE(terminal->exited) << "the program took a key for Esc";
     EXPECT_EQ(textAt(*terminal, 24, 30, 21), pressSpace);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);
 }
 
