@@ -78,7 +78,7 @@ class FuzzDevice : public Device {
         tones.push_back({frequencyHz, start, end});
     }
     void stopTones() override {}
-    int monochromeMemoryByte(const ScreenModel&) override { return 0; }
+    bool monochrome() override { return false; }
 };
 
 } // namespace topoquiz

@@ -775,8 +775,6 @@ void NcursesDevice::playTone(double frequencyHz, double start, double end) {
 
 void NcursesDevice::stopTones() { clearAudioTones(); }
 
-int NcursesDevice::monochromeMemoryByte(const ScreenModel& screen) {
-    return colourMode == ColourMode::none ? screen.cells[1][1].character : 0;
-}
+bool NcursesDevice::monochrome() { return colourMode == ColourMode::none; }
 
 } // namespace topoquiz

@@ -29,7 +29,7 @@ class NcursesDevice : public Device {
     void waitUntil(double deadline) override;
     void playTone(double frequencyHz, double start, double end) override;
     void stopTones() override;
-    int monochromeMemoryByte(const ScreenModel& screen) override;
+    bool monochrome() override;
 
   private:
     enum class ColourMode { none, eight, sixteen };

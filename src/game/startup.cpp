@@ -35,7 +35,7 @@ void setUpScreen() {
     moveCursor(1, 1, false);
     writeText("H");
     endLine();
-    if (currentDevice().monochromeMemoryByte(screenModel()) == charAt(1, 1))
+    if (monochromeMemoryByte() == charAt(1, 1))
         displayKind = DisplayKind::monochrome;
     else
         displayKind = DisplayKind::colour;

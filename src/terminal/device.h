@@ -53,9 +53,8 @@ class Device {
     // Drops every tone not yet played (program end).
     virtual void stopTones() = 0;
 
-    // The first byte of the monochrome adapter's text memory: on a monochrome
-    // display it mirrors the character in row 1, column 1; otherwise it is 0.
-    virtual int monochromeMemoryByte(const ScreenModel& screen) = 0;
+    // True when the display shows no colours (a terminal without them, NO_COLOR).
+    virtual bool monochrome() = 0;
 };
 
 // Makes device the one the terminal services use from now on; it must outlive them.

@@ -84,6 +84,10 @@ int attributeAt(int row, int column) {
 
 const ScreenModel& screenModel() { return screen; }
 
+int monochromeMemoryByte() {
+    return internal::device().monochrome() ? screen.cells[1][1].character : 0;
+}
+
 void internal::resetScreen() {
     screen = ScreenModel{};
     currentForeground = 7;

@@ -45,6 +45,9 @@ void endLine();
 int charAt(int row, int column);
 int attributeAt(int row, int column);
 const ScreenModel& screenModel();
+// The first byte of the monochrome adapter's text memory, which the display test reads:
+// on a monochrome display it mirrors the character in row 1, column 1; otherwise it is 0.
+int monochromeMemoryByte();
 
 // Keyboard.
 std::string readKey();

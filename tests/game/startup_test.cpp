@@ -49,7 +49,7 @@ TEST_F(StartupTest, TitleBlockRowsSpellTheWordInTheirLayout) {
 
 TEST_F(StartupTest, SetUpScreenTellsTheDisplayAndThrowsAwayWaitingKeys) {
     for (bool monochrome : {false, true}) {
-        sim.monochrome = monochrome;
+        sim.monochromeDisplay = monochrome;
         displayKind = monochrome ? DisplayKind::colour : DisplayKind::monochrome;
         sim.type("abc");
         setUpScreen();

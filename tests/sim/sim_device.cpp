@@ -42,10 +42,6 @@ void SimDevice::stopTones() {
     std::erase_if(tones, [&](const SimTone& t) { return t.start > time; });
 }
 
-int SimDevice::monochromeMemoryByte(const ScreenModel& screen) {
-    return monochrome ? screen.cells[1][1].character : 0;
-}
-
 std::vector<SimTone> SimDevice::tonesFrom(double start) const {
     std::vector<SimTone> result;
     for (const SimTone& t : tones)

@@ -29,7 +29,7 @@ class SimDevice : public Device {
     // When the virtual clock passes this, waitUntil throws SimTimeout.
     double watchdog = 24 * 3600;
     double midnightOffset = 12 * 3600; // the clock shows noon at time 0
-    bool monochrome = false;
+    bool monochromeDisplay = false;
 
     // Called whenever the game sleeps (before the clock moves): a test can look at
     // the screen and type keys with press().
@@ -51,7 +51,7 @@ class SimDevice : public Device {
     void waitUntil(double deadline) override;
     void playTone(double frequencyHz, double start, double end) override;
     void stopTones() override;
-    int monochromeMemoryByte(const ScreenModel& screen) override;
+    bool monochrome() override { return monochromeDisplay; }
 
     // Tones that start at or after a moment.
     std::vector<SimTone> tonesFrom(double start) const;

@@ -423,7 +423,7 @@ void onIdle(SoakRun& run) {
     if (run.screen == Screen::menu && before != Screen::menu) run.expert = chance(run, 20);
 
     checkScreenBounds(run);
-    if (run.sim->monochrome && (run.screen != before || ++run.idles % 32 == 0))
+    if (run.sim->monochromeDisplay && (run.screen != before || ++run.idles % 32 == 0))
         checkMonochromeColours(run);
     checkPlaceChoice(run);
     checkGameState(run);
@@ -472,8 +472,8 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
         while (run.keysSent < run.keyTarget) {
             restartProgram();
             // Now and then the program starts on a monochrome display.
-            run.sim->monochrome = chance(run, 25);
-            run.monochromeRuns += run.sim->monochrome ? 1 : 0;
+            run.sim->monochromeDisplay = chance(run, 25);
+            run.monochromeRuns += run.sim->monochromeDisplay ? 1 : 0;
             run.tableToCompare = true;
             std::fill(std::begin(run.lastPlaces), std::end(run.lastPlaces), 0);
             std::fill(std::begin(run.lowestScore), std::end(run.lowestScore), 0);
