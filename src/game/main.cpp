@@ -1,6 +1,6 @@
 // TOPO-QUIZ: the program's entry. It needs a terminal; the options are --help,
 // --version and --mute.
-#include "devices/ncurses_device.h"
+#include "devices/terminal/ncurses_device.h"
 #include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"

@@ -1,11 +1,16 @@
 // The real device: the terminal through ncursesw, tones through SDL2 audio, time from
-// the monotonic clock.
+// the shared game clock. Its parts, by concern:
+//   ncurses_device.cpp  taking the terminal and giving it back, waiting, the interface
+//   exit_path.*         signals and the bytes that give the terminal back on every way out
+//   keyboard.cpp        typed bytes to characters, and key_decoder.* characters to keys
+//   output.cpp          cells, colours and charset.* the character set sent
+//   size.cpp            a window too small or too large, a suspended job
 #pragma once
 
+#include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
 #include "terminal/device.h"
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -35,35 +40,52 @@ class NcursesDevice : public Device {
     enum class ColourMode { none, eight, sixteen };
 
     void serviceEvents();
+    void hangUp();
+
+    // keyboard.cpp
     void readInput();
     void decodeByte(unsigned char byte, double moment, std::vector<std::string>& keys);
-    static double realSeconds();
     double untilEscapeCounts(double seconds);
-    void quitWhileTooSmall();
-    void askForRoom();
-    void checkSize();
-    void sleepWhileTooSmall();
-    void suspend();
-    void hangUp();
-    void redrawAll();
-    void drawTooSmallMessage();
+
+    // output.cpp
+    void chooseCharset();
+    void setUpColours();
     void drawCell(int row, int column, const Cell& cell);
     void placeCursor();
-    void setUpColours();
+    void redrawAll();
+
+    // size.cpp
+    void askForRoom();
+    void checkSize();
+    void drawTooSmallMessage();
+    void sleepWhileTooSmall();
+    void quitWhileTooSmall();
+    void suspend();
 
     bool opened = false;
-    bool tooSmall = false;
     bool alternateScreen = false;
+    TerminalCharset charset;
     ColourMode colourMode = ColourMode::none;
     bool pairZeroSwapped = false; // 64 pairs only: pair 0 is light grey on black
-    int rowOffset = 0;
+    ScreenModel wanted;           // what the game last presented
+    ScreenModel shown;            // what the terminal shows of it
+
+    bool tooSmall = false;
+    int rowOffset = 0; // where the 25 x 80 screen stands in a larger window
     int columnOffset = 0;
-    ScreenModel wanted; // what the game last presented
-    ScreenModel shown;  // what the terminal shows of it
+    std::string sizeRestore; // the request that gives the window its size back, or ""
+
     std::deque<std::string> pendingKeys;
     KeyDecoder decoder;
     char32_t utf8Code = 0;
     int utf8Left = 0; // continuation bytes still to come
 };
+
+// Seconds of the monotonic clock: the time a waiting Esc is measured in.
+double realSeconds();
+
+// Sleeps until typed input, a signal, or the timeout (negative: none). False when the
+// terminal is gone.
+bool waitForInput(double timeoutSeconds);
 
 } // namespace topoquiz

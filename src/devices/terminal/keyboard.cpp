@@ -1,0 +1,105 @@
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+
+#include "devices/terminal/ncurses_device.h"
+
+#include "devices/clock.h"
+#include "devices/terminal/exit_path.h"
+#include "terminal/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace topoquiz {
+
+double realSeconds() { return static_cast<double>(monotonicNanoseconds()) / 1e9; }
+
+// Typed bytes to code points: UTF-8, or one byte a character in an 8-bit set.
+void NcursesDevice::decodeByte(unsigned char byte, double moment, std::vector<std::string>& keys) {
+    if (!charset.utf8) {
+        decodeCharacter(decoder, charset.codePointOf[byte], moment, keys);
+        return;
+    }
+    if (utf8Left > 0 && (byte & 0xC0) == 0x80) {
+        utf8Code = (utf8Code << 6) | (byte & 0x3F);
+        if (--utf8Left == 0) decodeCharacter(decoder, utf8Code, moment, keys);
+        return;
+    }
+    if (utf8Left > 0) decodeCharacter(decoder, U'\uFFFD', moment, keys); // cut short
+    utf8Left = 0;
+    if (byte < 0x80) {
+        decodeCharacter(decoder, byte, moment, keys);
+    } else if ((byte & 0xE0) == 0xC0) {
+        utf8Code = byte & 0x1F;
+        utf8Left = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+        utf8Code = byte & 0x0F;
+        utf8Left = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+        utf8Code = byte & 0x07;
+        utf8Left = 3;
+    } else {
+        decodeCharacter(decoder, U'\uFFFD', moment, keys);
+    }
+}
+
+void NcursesDevice::readInput() {
+    std::vector<std::string> keys;
+    for (;;) {
+        pollfd watched{STDIN_FILENO, POLLIN, 0};
+        if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0) break;
+        unsigned char bytes[4096];
+        ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break; // the end of input: the next wait finds it
+        double moment = realSeconds();
+        for (ssize_t i = 0; i < count; i++) decodeByte(bytes[i], moment, keys);
+    }
+    decodeTime(decoder, realSeconds(), keys);
+    for (std::string& key : keys) {
+        if (!tooSmall) {
+            pendingKeys.push_back(std::move(key));
+        } else if (key == keys::escape) {
+            quitWhileTooSmall();
+        }
+    }
+}
+
+// Seconds until a waiting Esc counts as Esc alone, or the seconds given.
+double NcursesDevice::untilEscapeCounts(double seconds) {
+    double deadline = decoderDeadline(decoder);
+    if (deadline < 0) return seconds;
+    double left = std::max(0.0, deadline - realSeconds());
+    return seconds < 0 ? left : std::min(seconds, left);
+}
+
+bool waitForInput(double timeoutSeconds) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    timespec timeout{};
+    timespec* timeoutPointer = nullptr;
+    if (timeoutSeconds >= 0) {
+        double whole = std::floor(timeoutSeconds);
+        timeout.tv_sec = static_cast<time_t>(whole);
+        timeout.tv_nsec = static_cast<long>((timeoutSeconds - whole) * 1e9);
+        timeoutPointer = &timeout;
+    }
+    int ready = ppoll(watched, 2, timeoutPointer, nullptr);
+    if (ready <= 0) return true; // timeout, or a signal: the caller looks again
+    if ((watched[1].revents & POLLIN) != 0) drainWakePipe();
+    short input = watched[0].revents;
+    if ((input & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
+    if ((input & POLLIN) != 0) {
+        // Readable with nothing to read: end of input.
+        int waiting = 0;
+        if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) return false;
+    }
+    return true;
+}
+
+} // namespace topoquiz
