@@ -27,14 +27,11 @@ double timeToChange(PtyTerminal& terminal, const char* keys, int row, int column
                     const std::string& before, double timeoutSeconds) {
     double pressed = monotonicSeconds();
     sendBytes(terminal, keys);
-    double deadline = pressed + timeoutSeconds;
     int length = 0;
     for (char byte : before) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    while (textAt(terminal, row, column, length) == before) {
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, left)) return -1;
-    }
-    return monotonicSeconds() - pressed;
+    double changed = momentWhen(
+        terminal, [&] { return textAt(terminal, row, column, length) != before; }, timeoutSeconds);
+    return changed < 0 ? -1 : changed - pressed;
 }
 
 struct Figures {
@@ -89,10 +86,9 @@ bool measure(const std::string& soundDriver, double seconds, int presses, Figure
     pumpFor(*terminal, 0.2);
     double pressed = monotonicSeconds();
     sendBytes(*terminal, "\x1b");
-    while (terminal->alternateScreen && pumpOutput(*terminal, 1) &&
-           monotonicSeconds() < pressed + 3) {
-    }
-    figures.endLatency = monotonicSeconds() - pressed;
+    double ended = momentWhen(
+        *terminal, [&] { return !terminal->alternateScreen; }, 3);
+    figures.endLatency = (ended < 0 ? monotonicSeconds() : ended) - pressed;
     waitForExit(*terminal, 3);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "measure.h"
+#include "support/e2e_steps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,44 +24,26 @@ bool failed(PtyTerminal& terminal, const char* what) {
     return false;
 }
 
+// A step of the game that did not come to pass, as it says.
+bool stepFailed(PtyTerminal& terminal) {
+    std::fprintf(stderr, "topoquiz_bench: %s", terminal.failure.c_str());
+    return false;
+}
+
+bool reachMenu(PtyTerminal& terminal) {
+    return reachPlayerCountMenu(terminal) || stepFailed(terminal);
+}
+
+bool reachAnnouncement(PtyTerminal& terminal) {
+    return reachTurnAnnouncement(terminal) || stepFailed(terminal);
+}
+
+bool giveUp(PtyTerminal& terminal) { return giveUpGame(terminal) || stepFailed(terminal); }
+
 PtyHandle startWithDriver(const std::string& soundDriver) {
     PtyOptions options;
     if (!soundDriver.empty()) options.environment = {{"SDL_AUDIODRIVER", soundDriver}};
     return startProgram(options);
-}
-
-// Title, no instructions: the player-count menu sparkles.
-bool reachMenu(PtyTerminal& terminal) {
-    if (!waitForTitle(terminal, 0, 0, 15)) return failed(terminal, "no title screen");
-    sendBytes(terminal, " ");
-    if (!waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 5) ||
-        !waitForSparkle(terminal, 14, 18, 25, 57, 5)) {
-        return failed(terminal, "no instructions question");
-    }
-    sendBytes(terminal, "n");
-    if (!waitForText(terminal, 24, 30, "Kies het aantal spelers", 5) ||
-        !waitForSparkle(terminal, 11, 19, 27, 54, 5)) {
-        return failed(terminal, "no player-count menu");
-    }
-    return true;
-}
-
-// One player: the turn announcement sparkles.
-bool reachAnnouncement(PtyTerminal& terminal) {
-    sendBytes(terminal, "1");
-    if (!waitForText(terminal, 14, 36, "SPELER ", 10) ||
-        !waitForText(terminal, 24, 30, "Druk op de spatiebalk", 2) ||
-        !waitForSparkle(terminal, 11, 19, 28, 52, 5)) {
-        return failed(terminal, "no turn announcement");
-    }
-    return true;
-}
-
-// The picker waits: a place name in the question box and the cursor on the answer prompt.
-bool questionShown(PtyTerminal& terminal) {
-    if (!terminal.cursorVisible || cursorPosition(terminal) != std::make_pair(14, 24)) return false;
-    if (textAt(terminal, 14, 7, 14) != "Kies het land:") return false;
-    return textAt(terminal, 9, 2, 28).find_first_not_of(' ') != std::string::npos;
 }
 
 // Space on the announcement, at a moment of no relation to the program's clock ticks; the
@@ -74,23 +57,6 @@ double askFirstQuestion(PtyTerminal& terminal) {
         terminal, [&] { return questionShown(terminal); }, 5);
     if (shown < 0) failed(terminal, "no question after the announcement");
     return shown;
-}
-
-// The right country's name line in black on light grey, in either column of the list.
-bool countryMarked(PtyTerminal& terminal) {
-    for (int row = 7; row <= 19; row++) {
-        for (int column : {43, 65}) {
-            TerminalCell cell = cellAt(terminal, row, column);
-            if (pcColour(cell.background) == 7 && pcColour(cell.foreground) == 0) return true;
-        }
-    }
-    return false;
-}
-
-// Esc gives the game up at its next check; the title's waiting loop then runs.
-bool giveUp(PtyTerminal& terminal) {
-    sendBytes(terminal, "\x1b");
-    return waitForTitle(terminal, 0, 0, 10) || failed(terminal, "no title after Esc");
 }
 
 struct Window {

@@ -46,29 +46,16 @@ Spread spreadOf(const std::vector<double>& values) {
 
 double momentWhen(PtyTerminal& terminal, const std::function<bool()>& holds,
                   double timeoutSeconds) {
-    double seen = monotonicSeconds();
-    double deadline = seen + timeoutSeconds;
-    while (!holds()) {
-        double left = deadline - monotonicSeconds();
-        // Short polls: the condition may also wait on a mode change the emulator reports.
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return -1;
-        seen = monotonicSeconds();
-    }
-    return seen;
-}
-
-bool waitForSparkle(PtyTerminal& terminal, int top, int bottom, int leftColumn, int rightColumn,
-                    double timeoutSeconds) {
-    auto sparkling = [&] {
-        for (int row = top; row <= bottom; row++) {
-            if (textAt(terminal, row, leftColumn, rightColumn - leftColumn + 1).find("░") !=
-                std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    };
-    return momentWhen(terminal, sparkling, timeoutSeconds) >= 0;
+    // Asked right after each read of output: the moment of the asking is the moment seen.
+    double seen = -1;
+    bool held = pumpUntil(
+        terminal,
+        [&] {
+            seen = monotonicSeconds();
+            return holds();
+        },
+        timeoutSeconds);
+    return held ? seen : -1;
 }
 
 int coreCount() {

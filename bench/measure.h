@@ -31,11 +31,6 @@ Spread spreadOf(const std::vector<double>& values);
 // was read (now, when it holds already), or -1 after the timeout or when the terminal closed.
 double momentWhen(PtyTerminal& terminal, const std::function<bool()>& holds, double timeoutSeconds);
 
-// Pumps output until a "░" stands somewhere in the rows and columns given: the screen's
-// waiting loop runs, so a key typed now is no longer thrown away as typed too early.
-bool waitForSparkle(PtyTerminal& terminal, int top, int bottom, int leftColumn, int rightColumn,
-                    double timeoutSeconds);
-
 // The cores this process may run on.
 int coreCount();
 

@@ -1,8 +1,8 @@
 // The terminal under a game in play: stopped by a signal while a question waits, the
 // program gives the terminal back and leaves the high-score file as it was; a window
 // shrunk too small and enlarged again gets the board back with the game where it was.
-#include "e2e/game_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/e2e_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ TEST_F(e2eDying, SignalMidQuestionGivesTheTerminalBackAndLeavesTheFileAlone) {
         PtyOptions options;
         PtyHandle terminal;
         ASSERT_TRUE(startAtFirstQuestion(options, terminal))
-            << (terminal ? screenText(*terminal) : "no directory");
+            << (terminal ? terminal->failure : "no directory");
         EXPECT_EQ(textAt(*terminal, 4, 55, 22), "HOOGSTE SCORE :    120")
             << "the file was not read";
         termios playing = modesOf(*terminal);
@@ -195,7 +195,7 @@ TEST_F(e2eDying, HangUpMidQuestionEndsTheProgram) {
     PtyOptions options;
     PtyHandle terminal;
     ASSERT_TRUE(startAtFirstQuestion(options, terminal))
-        << (terminal ? screenText(*terminal) : "no directory");
+        << (terminal ? terminal->failure : "no directory");
 
     hangUpTerminal(*terminal);
     ASSERT_TRUE(waitForExit(*terminal, 10));
@@ -213,7 +213,7 @@ TEST_F(e2eDying, ShellReportsTheSignalThatEndedAQuestion) {
     PtyHandle terminal = startProgram(options);
     ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 10)) << screenText(*terminal);
     sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
-    ASSERT_TRUE(startOnePlayerGame(*terminal));
+    ASSERT_TRUE(startOnePlayerGame(*terminal)) << terminal->failure;
     ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
     pid_t game = shellJob(*terminal);
     ASSERT_GT(game, 0);
@@ -236,7 +236,7 @@ TEST_F(e2eDying, WindowShrunkMidQuestionComesBackWholeWithTheGameAsItWas) {
     PtyOptions options;
     PtyHandle terminal;
     ASSERT_TRUE(startAtFirstQuestion(options, terminal))
-        << (terminal ? screenText(*terminal) : "no directory");
+        << (terminal ? terminal->failure : "no directory");
     std::string place = questionPlace(*terminal);
     char right = levelOneCountryLetter(place);
     ASSERT_NE(right, 0) << "not a first-level place: \"" << place << "\"";

@@ -1,6 +1,7 @@
 // Into a game on the real program: the answer prompt shows the terminal's cursor, and
 // the question's time stands still while the window is too small or the job stopped.
 #include "e2e/pty_terminal.h"
+#include "support/e2e_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,10 @@
 namespace topoquiz {
 namespace {
 
-// Title, no instructions, one player, the turn announcement: the first question waits.
-void startOnePlayerGame(PtyTerminal& terminal) {
-    ASSERT_TRUE(waitForTitle(terminal)) << screenText(terminal);
-    sendBytes(terminal, " ");
-    ASSERT_TRUE(waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 10))
-        << screenText(terminal);
-    sendBytes(terminal, "n");
-    ASSERT_TRUE(waitForText(terminal, 24, 30, "Kies het aantal spelers", 10))
-        << screenText(terminal);
-    sendBytes(terminal, "1");
-    ASSERT_TRUE(waitForText(terminal, 14, 36, "SPELER  1", 10)) << screenText(terminal);
-    sendBytes(terminal, " ");
-    ASSERT_TRUE(waitForText(terminal, 14, 7, "Kies het land:", 10)) << screenText(terminal);
-    double deadline = monotonicSeconds() + 5;
-    while (!terminal.cursorVisible && monotonicSeconds() < deadline) pumpOutput(terminal, 0.05);
-}
-
 TEST(e2eGame, AnswerPromptShowsTheCursorAndEchoesTheLetter) {
     PtyHandle terminal = startProgram();
-    startOnePlayerGame(*terminal);
-    ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
+    ASSERT_TRUE(startOnePlayerGame(*terminal) && waitForQuestion(*terminal, 10))
+        << terminal->failure;
     EXPECT_TRUE(waitForCursor(*terminal, 14, 24, 10))
         << cursorPosition(*terminal).first << "," << cursorPosition(*terminal).second;
 
@@ -58,8 +42,8 @@ TEST(e2eGame, QuestionTimeStandsStillWhileTooSmallOrStopped) {
     PtyHandle terminal = startProgram(options);
     ASSERT_TRUE(waitForText(*terminal, 1, 1, "$ ", 10)) << screenText(*terminal);
     sendBytes(*terminal, std::string(TOPOQUIZ_BINARY) + "\r");
-    startOnePlayerGame(*terminal);
-    ASSERT_TRUE(terminal->cursorVisible) << screenText(*terminal);
+    ASSERT_TRUE(startOnePlayerGame(*terminal) && waitForQuestion(*terminal, 10))
+        << terminal->failure;
     double asked = monotonicSeconds();
 
     // Each stop lasts the two seconds between seeing it and ending it at least, and at

@@ -1,8 +1,8 @@
 // Keys as real terminals send them, through the real program: whatever the terminal
 // type, a keypad key gives its key cap, Alt with a key is one refused key, an arrow or a
 // function key is never Esc, and a lone Esc still is.
-#include "e2e/game_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/e2e_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +86,19 @@ TEST_P(e2eKeys, KeypadAndAltAreNeverEscAndALoneEscStillIs) {
         << terminal->status;
 }
 
+// Test names cannot hold "-".
+std::string testName(const ::testing::TestParamInfo<const char*>& terminalType) {
+    std::string name = terminalType.param;
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, e2eKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen-256color",
                                            "linux", "rxvt-unicode", "vt220"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (c == '-') c = '_';
-                             }
-                             return name;
-                         });
+                         testName);
 
 } // namespace
 } // namespace topoquiz

@@ -1,7 +1,7 @@
 // Whole games on the real program, answered from what the terminal shows: a right
 // answer scores, and a game played to its end puts the name in the high-score file.
-#include "e2e/game_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/e2e_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ bool waitForTwinkle(PtyTerminal& terminal, double timeoutSeconds) {
 
 TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
     PtyHandle terminal = startProgram();
-    ASSERT_TRUE(startOnePlayerGame(*terminal));
+    ASSERT_TRUE(startOnePlayerGame(*terminal)) << terminal->failure;
     ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 3, 5, 16), scoreLine(1, "     0"));
 
@@ -89,7 +89,7 @@ TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
 // first two; the score enters the table of a fresh file and the typed name is stored.
 TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
     PtyHandle terminal = startProgram();
-    ASSERT_TRUE(startOnePlayerGame(*terminal));
+    ASSERT_TRUE(startOnePlayerGame(*terminal)) << terminal->failure;
 
     ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
     std::string place = questionPlace(*terminal);

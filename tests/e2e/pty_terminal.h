@@ -59,6 +59,7 @@ struct PtyTerminal {
     int status = 0; // as waitpid reports it, once exited
     std::string temporaryDirectory;
     std::string workingDirectory;
+    std::string failure; // what a step of a game waited for in vain, with the screen
 };
 
 void closeTerminal(PtyTerminal* terminal);

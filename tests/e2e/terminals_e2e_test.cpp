@@ -1,8 +1,8 @@
 // The terminals users really have: flow-control keys, terminals without an alternate
 // screen, a window of 80x24, terminal types the system does not know, a locale with
 // an 8-bit character set, and keys typed faster than any screen reads them.
-#include "e2e/game_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/e2e_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -52,8 +52,15 @@ void NcursesDevice::decodeByte(unsigned char byte, double moment, std::vector<st
 void NcursesDevice::readInput() {
     std::vector<std::string> keys;
     for (;;) {
+        // A sequence begun is waited for to its end here, so that its key is known before
+        // the game goes on; a lone Esc is known 25 ms after it came.
+        int waitMilliseconds = 0;
+        if (decoderDeadline(decoder) >= 0) {
+            waitMilliseconds = static_cast<int>(
+                std::ceil(std::max(0.0, decoderDeadline(decoder) - realSeconds()) * 1000));
+        }
         pollfd watched{STDIN_FILENO, POLLIN, 0};
-        if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0) break;
+        if (poll(&watched, 1, waitMilliseconds) <= 0 || (watched.revents & POLLIN) == 0) break;
         unsigned char bytes[4096];
         ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -1,8 +1,5 @@
-#include "e2e/game_steps.h"
+#include "support/e2e_steps.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <utility>
 
 namespace topoquiz {
@@ -24,6 +21,11 @@ const LevelOnePlace levelOnePlaces[] = {
     {"Moskou", 'Z'},
 };
 
+bool failed(PtyTerminal& terminal, const char* what) {
+    terminal.failure = std::string(what) + "\n" + screenText(terminal);
+    return false;
+}
+
 } // namespace
 
 char levelOneCountryLetter(std::string_view placeName) {
@@ -37,61 +39,71 @@ char wrongLetter(char rightLetter) { return rightLetter == 'A' ? 'B' : 'A'; }
 
 bool waitForSparkle(PtyTerminal& terminal, int top, int bottom, int leftColumn, int rightColumn,
                     double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
-    for (;;) {
-        for (int row = top; row <= bottom; row++) {
-            if (textAt(terminal, row, leftColumn, rightColumn - leftColumn + 1).find("░") !=
-                std::string::npos) {
-                return true;
+    return pumpUntil(
+        terminal,
+        [&] {
+            for (int row = top; row <= bottom; row++) {
+                if (textAt(terminal, row, leftColumn, rightColumn - leftColumn + 1).find("░") !=
+                    std::string::npos) {
+                    return true;
+                }
             }
-        }
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
+            return false;
+        },
+        timeoutSeconds);
 }
 
-bool startOnePlayerGame(PtyTerminal& terminal) {
-    auto failed = [&](const char* what) {
-        ADD_FAILURE() << what << "\n" << screenText(terminal);
-        return false;
-    };
-    if (!waitForTitle(terminal, 0, 0, 15)) return failed("no title screen");
+bool reachPlayerCountMenu(PtyTerminal& terminal) {
+    if (!waitForTitle(terminal, 0, 0, 15)) return failed(terminal, "no title screen");
     sendBytes(terminal, " ");
     if (!waitForText(terminal, 16, 29, "Wilt U instrukties? (J/N)", 10) ||
         !waitForSparkle(terminal, 14, 18, 25, 57, 10)) {
-        return failed("no instructions question");
+        return failed(terminal, "no instructions question");
     }
     sendBytes(terminal, "n");
     // The menu blanks the question's sparkles before it draws its prompt.
     if (!waitForText(terminal, 24, 30, "Kies het aantal spelers", 10) ||
         !waitForSparkle(terminal, 11, 19, 27, 54, 10)) {
-        return failed("no player-count menu");
+        return failed(terminal, "no player-count menu");
     }
-    sendBytes(terminal, "1");
-    if (!passTurnAnnouncement(terminal, 10)) return failed("no turn announcement");
     return true;
 }
 
-bool passTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds) {
+bool waitForTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds) {
     if (!waitForText(terminal, 24, 30, "Druk op de spatiebalk", timeoutSeconds) ||
         !waitForText(terminal, 14, 36, "SPELER ", 10) ||
         !waitForSparkle(terminal, 11, 19, 28, 52, 10)) {
-        return false;
+        return failed(terminal, "no turn announcement");
     }
+    return true;
+}
+
+bool reachTurnAnnouncement(PtyTerminal& terminal) {
+    sendBytes(terminal, "1");
+    return waitForTurnAnnouncement(terminal, 10);
+}
+
+bool passTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds) {
+    if (!waitForTurnAnnouncement(terminal, timeoutSeconds)) return false;
     sendBytes(terminal, " ");
     return true;
 }
 
+bool startOnePlayerGame(PtyTerminal& terminal) {
+    if (!reachPlayerCountMenu(terminal) || !reachTurnAnnouncement(terminal)) return false;
+    sendBytes(terminal, " ");
+    return true;
+}
+
+bool questionShown(PtyTerminal& terminal) {
+    return terminal.cursorVisible && cursorPosition(terminal) == std::make_pair(14, 24) &&
+           textAt(terminal, 14, 7, 14) == "Kies het land:" && !questionPlace(terminal).empty();
+}
+
 bool waitForQuestion(PtyTerminal& terminal, double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
-    for (;;) {
-        if (terminal.cursorVisible && cursorPosition(terminal) == std::make_pair(14, 24) &&
-            textAt(terminal, 14, 7, 14) == "Kies het land:" && !questionPlace(terminal).empty()) {
-            return true;
-        }
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
+    return pumpUntil(
+               terminal, [&] { return questionShown(terminal); }, timeoutSeconds) ||
+           failed(terminal, "no question");
 }
 
 std::string questionPlace(PtyTerminal& terminal) {
@@ -99,6 +111,21 @@ std::string questionPlace(PtyTerminal& terminal) {
     std::size_t first = inside.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+}
+
+bool countryMarked(PtyTerminal& terminal) {
+    for (int row = 7; row <= 19; row++) {
+        for (int column : {43, 65}) {
+            TerminalCell cell = cellAt(terminal, row, column);
+            if (pcColour(cell.background) == 7 && pcColour(cell.foreground) == 0) return true;
+        }
+    }
+    return false;
+}
+
+bool giveUpGame(PtyTerminal& terminal) {
+    sendBytes(terminal, "\x1b");
+    return waitForTitle(terminal, 0, 0, 10) || failed(terminal, "no title after Esc");
 }
 
 } // namespace topoquiz

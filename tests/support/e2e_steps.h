@@ -1,5 +1,7 @@
 // Steps of a real game in the pseudo-terminal, as a player takes them: through the
-// screens before a game, reading the question off the board, answering it.
+// screens before a game, reading the question off the board, answering it. Shared by the
+// end-to-end tests and the benchmark. A step that fails returns false and leaves what it
+// waited for, with the screen, in terminal.failure.
 #pragma once
 
 #include "e2e/pty_terminal.h"
@@ -21,18 +23,31 @@ char wrongLetter(char rightLetter);
 bool waitForSparkle(PtyTerminal& terminal, int top, int bottom, int leftColumn, int rightColumn,
                     double timeoutSeconds);
 
-// Title, no instructions, one player, through the turn announcement. False, with the
-// screen in a test failure, when a screen did not come.
-bool startOnePlayerGame(PtyTerminal& terminal);
+// Title, no instructions: the player-count menu sparkles.
+bool reachPlayerCountMenu(PtyTerminal& terminal);
 
+// Pumps output until the turn announcement sparkles.
+bool waitForTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds);
+// One player chosen in the menu: the announcement sparkles.
+bool reachTurnAnnouncement(PtyTerminal& terminal);
 // Space on the turn announcement once its sparkles run.
 bool passTurnAnnouncement(PtyTerminal& terminal, double timeoutSeconds);
 
-// Pumps output until the picker waits for a letter: the cursor shown on the answer
-// prompt and a place name in the question box.
+// Title, no instructions, one player, through the turn announcement.
+bool startOnePlayerGame(PtyTerminal& terminal);
+
+// The picker waits for a letter: the cursor shown on the answer prompt and a place name
+// in the question box.
+bool questionShown(PtyTerminal& terminal);
 bool waitForQuestion(PtyTerminal& terminal, double timeoutSeconds);
 
 // The name in the middle of the question box, without the spaces around it.
 std::string questionPlace(PtyTerminal& terminal);
+
+// The right country's name line in black on light grey, in either column of the list.
+bool countryMarked(PtyTerminal& terminal);
+
+// Esc gives the game up at its next check; the title's waiting loop then runs.
+bool giveUpGame(PtyTerminal& terminal);
 
 } // namespace topoquiz
