@@ -178,8 +178,7 @@ TEST(e2eTerminals, EightBitLocaleGetsItsSetAndLineDrawing) {
         options.utf8 = false;
         options.environment = {{"TERM", c.type}, {"LANG", "nl_NL.ISO-8859-1"}};
         PtyHandle terminal = startProgram(options);
-        ASSERT_TRUE(waitForText(*terminal, 24, 30, pressSpace, 10)) << screenText(*terminal);
-        ASSERT_TRUE(waitForText(*terminal, 25, 34, "[Esc] = Einde", 2)) << screenText(*terminal);
+        ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
         // Columns 1-79: ncurses draws the row as a character and a repeat of it, and
         // libvterm loses the character that follows a repeat up to column 79.
         std::string frame;
