@@ -125,12 +125,8 @@ ScreenShot screenShot(PtyTerminal& terminal) {
 
 // Pumps output until every cell, text and colours, is as in the shot.
 bool waitForScreen(PtyTerminal& terminal, const ScreenShot& wanted, double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
-    for (;;) {
-        if (screenShot(terminal) == wanted) return true;
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
+    return pumpUntil(
+        terminal, [&] { return screenShot(terminal) == wanted; }, timeoutSeconds);
 }
 
 // Where each of a question's stops is sent the signal: while the picker waits for the
@@ -189,19 +185,41 @@ TEST_F(e2eDying, SignalMidQuestionGivesTheTerminalBackAndLeavesTheFileAlone) {
     }
 }
 
-// The terminal's other end closed while a question waits: the program ends by the
-// hang-up, and leaves the high-score file as it was.
-TEST_F(e2eDying, HangUpMidQuestionEndsTheProgram) {
-    PtyOptions options;
-    PtyHandle terminal;
-    ASSERT_TRUE(startAtFirstQuestion(options, terminal))
-        << (terminal ? terminal->failure : "no directory");
+// The terminal's other end closed on the title or while a question waits: the program
+// ends by the hang-up, whether or not it hears SIGHUP, and leaves the high-score file as
+// it was.
+TEST_F(e2eDying, HangUpEndsTheProgramAndLeavesTheFileAlone) {
+    struct Case {
+        const char* name;
+        bool atQuestion;
+        bool ignoreHangUp; // started as by nohup
+    };
+    const Case cases[] = {
+        {"title, SIGHUP default", false, false},
+        {"title, SIGHUP ignored", false, true},
+        {"question, SIGHUP default", true, false},
+        {"question, SIGHUP ignored", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options;
+        options.ignoreHangUp = c.ignoreHangUp;
+        PtyHandle terminal;
+        if (c.atQuestion) {
+            ASSERT_TRUE(startAtFirstQuestion(options, terminal))
+                << (terminal ? terminal->failure : "no directory");
+        } else {
+            options.workingDirectory = preparedDirectory();
+            terminal = startProgram(options);
+            ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+        }
 
-    hangUpTerminal(*terminal);
-    ASSERT_TRUE(waitForExit(*terminal, 10));
-    EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
-        << terminal->status;
-    EXPECT_EQ(fileBytes(options.workingDirectory + "/TOPOQUIZ.HS"), preparedTable());
+        hangUpTerminal(*terminal);
+        ASSERT_TRUE(waitForExit(*terminal, 10));
+        EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
+            << terminal->status;
+        EXPECT_EQ(fileBytes(options.workingDirectory + "/TOPOQUIZ.HS"), preparedTable());
+    }
 }
 
 // What a shell makes of it: the job ended by SIGTERM reports 128 + 15.

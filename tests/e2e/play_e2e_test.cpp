@@ -32,17 +32,18 @@ std::pair<int, int> arrowPosition(char letter) {
 
 // The frame of the high-score screen twinkles once its final wait runs.
 bool waitForTwinkle(PtyTerminal& terminal, double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
-    for (;;) {
-        for (int row : {8, 23}) {
-            for (int column = 20; column <= 61; column++) {
-                TerminalCell cell = cellAt(terminal, row, column);
-                if (cell.text == "░" && pcColour(cell.foreground) != 15) return true;
+    return pumpUntil(
+        terminal,
+        [&] {
+            for (int row : {8, 23}) {
+                for (int column = 20; column <= 61; column++) {
+                    TerminalCell cell = cellAt(terminal, row, column);
+                    if (cell.text == "░" && pcColour(cell.foreground) != 15) return true;
+                }
             }
-        }
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
+            return false;
+        },
+        timeoutSeconds);
 }
 
 TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
@@ -123,9 +124,8 @@ TEST(e2ePlay, GamePlayedToItsEndStoresTheTypedNameWithTheScore) {
     EXPECT_EQ(textAt(*terminal, 13, 50, 7), "      0");
     // Keys typed before the field waits are thrown away: type once it shows the cursor.
     ASSERT_TRUE(waitForCursor(*terminal, 12, 30, 10)) << screenText(*terminal);
-    double deadline = monotonicSeconds() + 3;
-    while (!terminal->cursorVisible && monotonicSeconds() < deadline) pumpOutput(*terminal, 0.05);
-    ASSERT_TRUE(terminal->cursorVisible);
+    ASSERT_TRUE(pumpUntil(
+        *terminal, [&] { return terminal->cursorVisible; }, 10));
     sendBytes(*terminal, "Ren");
     typeCharacter(*terminal, U'é');
     sendBytes(*terminal, "e\r");

@@ -221,13 +221,6 @@ bool pumpOutput(PtyTerminal& terminal, double timeoutSeconds) {
     }
 }
 
-void pumpFor(PtyTerminal& terminal, double seconds) {
-    double deadline = monotonicSeconds() + seconds;
-    for (double left = seconds; left > 0; left = deadline - monotonicSeconds()) {
-        if (!pumpOutput(terminal, left)) return;
-    }
-}
-
 bool pumpUntil(PtyTerminal& terminal, const std::function<bool()>& done, double timeoutSeconds) {
     double deadline = monotonicSeconds() + timeoutSeconds;
     for (;;) {
@@ -235,6 +228,11 @@ bool pumpUntil(PtyTerminal& terminal, const std::function<bool()>& done, double 
         double left = deadline - monotonicSeconds();
         if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return done();
     }
+}
+
+void pumpFor(PtyTerminal& terminal, double seconds) {
+    pumpUntil(
+        terminal, [] { return false; }, seconds);
 }
 
 void feedEmulator(PtyTerminal& terminal, std::string_view bytes) {
@@ -281,12 +279,9 @@ std::pair<int, int> cursorPosition(PtyTerminal& terminal) {
 }
 
 bool waitForCursor(PtyTerminal& terminal, int row, int column, double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
-    while (cursorPosition(terminal) != std::make_pair(row, column)) {
-        double left = deadline - monotonicSeconds();
-        if (left <= 0 || !pumpOutput(terminal, std::min(left, 0.05))) return false;
-    }
-    return true;
+    return pumpUntil(
+        terminal, [&] { return cursorPosition(terminal) == std::make_pair(row, column); },
+        timeoutSeconds);
 }
 
 std::string rowText(PtyTerminal& terminal, int row) {
@@ -312,20 +307,14 @@ std::string screenText(PtyTerminal& terminal) {
 
 bool waitForText(PtyTerminal& terminal, int row, int column, std::string_view text,
                  double timeoutSeconds) {
-    double deadline = monotonicSeconds() + timeoutSeconds;
     int length = characterCount(text);
-    for (;;) {
-        if (row == 0 ? screenText(terminal).find(text) != std::string::npos
-                     : textAt(terminal, row, column, length) == text) {
-            return true;
-        }
-        double left = deadline - monotonicSeconds();
-        if (left <= 0) return false;
-        if (!pumpOutput(terminal, std::min(left, 0.05))) {
+    return pumpUntil(
+        terminal,
+        [&] {
             return row == 0 ? screenText(terminal).find(text) != std::string::npos
                             : textAt(terminal, row, column, length) == text;
-        }
-    }
+        },
+        timeoutSeconds);
 }
 
 bool waitForTextAnywhere(PtyTerminal& terminal, std::string_view text, double timeoutSeconds) {

@@ -115,7 +115,7 @@ void hangUpTerminal(PtyTerminal& terminal);
 
 // The title screen is up (at the given offset in a larger terminal) and its waiting
 // loop runs: the credit has been drawn. A key typed before the loop's first step is
-// read and dropped, as the game has always done.
+// read and dropped: every waiting screen first empties the keyboard.
 bool waitForTitle(PtyTerminal& terminal, int rowOffset = 0, int columnOffset = 0,
                   double timeoutSeconds = 10);
 

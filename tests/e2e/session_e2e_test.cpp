@@ -128,21 +128,6 @@ TEST(e2eSession, EveryWayOutGivesTheTerminalBack) {
     }
 }
 
-// The terminal closes under the program: it ends, whether or not it hears SIGHUP.
-TEST(e2eSession, HangUpEndsTheProgram) {
-    for (bool ignoreHangUp : {false, true}) {
-        SCOPED_TRACE(ignoreHangUp ? "SIGHUP ignored" : "SIGHUP default");
-        PtyOptions options;
-        options.ignoreHangUp = ignoreHangUp;
-        PtyHandle terminal = startProgram(options);
-        ASSERT_TRUE(waitForTitle(*terminal));
-        hangUpTerminal(*terminal);
-        ASSERT_TRUE(waitForExit(*terminal, 10));
-        EXPECT_TRUE(WIFSIGNALED(terminal->status) && WTERMSIG(terminal->status) == SIGHUP)
-            << terminal->status;
-    }
-}
-
 // Shrunk below 80x25 the game shows a message and stands still: the credit stops, keys
 // are dropped; enlarged it is drawn whole again and goes on where it was.
 TEST(e2eSession, TooSmallWindowStopsTheGameUntilThereIsRoomAgain) {
