@@ -8,7 +8,7 @@ string(APPEND _atlas_source "#include \"places/atlas.h\"\n\nnamespace topoquiz {
 string(APPEND _atlas_source "const std::vector<BuiltInAtlas>& builtInAtlases() {\n")
 string(APPEND _atlas_source "    static const std::vector<BuiltInAtlas> atlases = {\n")
 foreach(_name IN LISTS TOPOQUIZ_ATLASES)
-  set(_file ${CMAKE_CURRENT_SOURCE_DIR}/src/places/atlases/${_name}.txt)
+  set(_file ${CMAKE_CURRENT_LIST_DIR}/../src/places/atlases/${_name}.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
   file(READ ${_file} _text)
   string(FIND "${_text}" ")atlas\"" _clash)

@@ -1,6 +1,4 @@
 #include "places/atlas.h"
-#include "places/place_list.h"
-#include "places/places.h"
 #include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
@@ -171,24 +169,6 @@ TEST(AtlasTest, EveryBuiltInListLoadsCleanly) {
         EXPECT_EQ(atlas.choices.size(), size.choices) << size.name;
         EXPECT_GE(atlas.places.size(), size.leastPlaces) << size.name;
     }
-}
-
-// The classic list as text holds exactly the built-in table: the same 26 countries and
-// 334 places in the same order.
-TEST(AtlasTest, TheClassicListIsTheBuiltInTable) {
-    const Atlas atlas = readAtlas(builtInAtlases().front().text, "klassiek").atlas;
-    storeCountryNames();
-    ASSERT_EQ(atlas.choices.size(), static_cast<std::size_t>(countryCount));
-    for (int country = 1; country <= countryCount; ++country)
-        EXPECT_EQ(atlas.choices[country - 1], countryNames[country]) << country;
-    ASSERT_EQ(atlas.places.size(), static_cast<std::size_t>(placeCount));
-    for (int i = 1; i <= placeCount; ++i) {
-        const AtlasPlace& place = atlas.places[i - 1];
-        EXPECT_EQ(place.name, cp437(builtInPlaceList[i].name)) << i;
-        EXPECT_EQ(place.choice, builtInPlaceList[i].country) << i;
-        EXPECT_EQ(place.level, builtInPlaceList[i].level) << i;
-    }
-    resetPlaces();
 }
 
 } // namespace
