@@ -222,7 +222,7 @@ class Reader {
             bool isNumber = !digits.empty() && digits.size() <= 4;
             for (char c : digits) {
                 if (c < '0' || c > '9') isNumber = false;
-                value = value * 10 + (c - '0');
+                if (isNumber) value = value * 10 + (c - '0');
             }
             level = 0;
             if (!isNumber || value < 1 || value > levelCount) {
