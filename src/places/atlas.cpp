@@ -261,7 +261,8 @@ class Reader {
         const std::string_view name = trim(line.substr(0, equals));
         const std::string_view choice = trim(line.substr(equals + 1));
         if (choice.empty()) fault(number, "no choice after '='");
-        if (!checkName(number, name, "place", maxPlaceLength) || choice.empty()) return;
+        // A place with a faulty name is still checked for its choice and fills its level.
+        checkName(number, name, "place", maxPlaceLength);
         placeLines_.push_back({number, std::string(name), std::string(choice), level});
     }
 
@@ -275,7 +276,8 @@ class Reader {
         for (const PlaceLine& place : placeLines_) {
             const auto found = std::find(choiceNames_.begin(), choiceNames_.end(), place.choice);
             if (found == choiceNames_.end()) {
-                fault(place.line, "unknown choice " + quoted(place.choice));
+                if (!place.choice.empty())
+                    fault(place.line, "unknown choice " + quoted(place.choice));
                 continue;
             }
             const auto [other, isNew] = firstOfName.emplace(place.name, &place);

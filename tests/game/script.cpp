@@ -56,6 +56,9 @@ void answer(SimDevice& sim, Script& script, char plan) {
     case 's':
         sim.press(right, expiring - ticks(1));
         break;
+    case 'D':
+        sim.press(right, script.longWait);
+        break;
     default:
         ADD_FAILURE() << "unknown answer plan " << plan;
     }
@@ -79,7 +82,8 @@ void act(SimDevice& sim, Script& script) {
         script.lastPress = sim.time;
         return;
     }
-    if ((label.starts_with("announce") || label == "high scores") && (changed || again)) {
+    if ((label.starts_with("announce") || label == "high scores" || label == "review") &&
+        (changed || again)) {
         sim.press(keys::space);
         script.lastPress = sim.time;
         return;
@@ -127,6 +131,7 @@ std::string screenLabel() {
     if (screenText(16, 30, 49) == "UW SPEL IS AFGELOPEN")
         return "game over " + squeezed(screenText(14, 30, 38));
     if (screenText(10, 30, 43) == "HOOGSTE SCORES") return "high scores";
+    if (screenRow(7).find("OVERZICHT VAN DE FOUTEN") != std::string::npos) return "review";
     if (screenText(1, 2, 10) == "TOPO-QUIZ") {
         const std::string message = trimmed(screenText(18, 1, 32));
         if (!message.empty()) return "message " + message;
