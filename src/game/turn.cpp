@@ -143,7 +143,9 @@ void playQuestion() {
     askQuestion(answerRight, answerLetter);
     tickerOff();
     endIfQuit();
-    noteOutcome(timeLeft < 0 ? Outcome::late : answerRight ? Outcome::right : Outcome::wrong);
+    noteOutcome(timeLeft < 0  ? QuestionOutcome::late
+                : answerRight ? QuestionOutcome::right
+                              : QuestionOutcome::wrong);
     pauseAndCheck(2); // the player's choice stays in view
 
     PlayerState& player = players[currentPlayer];

@@ -9,7 +9,7 @@ extern bool reviewWanted; // --review: the faults are shown after a classic game
 extern short startLevel;  // --level: the level every player starts a game on, 1 unless given
 
 // What the last question came to, for the practice and the review.
-enum class Outcome { right, wrong, late };
+enum class QuestionOutcome { right, wrong, late };
 
 // A new game: no faults noted, nothing waiting to come back.
 void startLearning();

@@ -107,8 +107,8 @@ int chooseQuestionPlace() {
 
 void noteChosenLetter(char letter) { chosenLetter = letter; }
 
-void noteOutcome(Outcome outcome) {
-    if (outcome == Outcome::right) {
+void noteOutcome(QuestionOutcome outcome) {
+    if (outcome == QuestionOutcome::right) {
         ++rightAnswers;
         std::erase_if(missed, [](const Missed& m) { return m.place == askedPlace; });
         learned.insert(askedPlace);
@@ -116,7 +116,7 @@ void noteOutcome(Outcome outcome) {
     }
     ++wrongAnswers;
     faultsMade.push_back(
-        {static_cast<short>(askedPlace), outcome == Outcome::late ? '\0' : chosenLetter});
+        {static_cast<short>(askedPlace), outcome == QuestionOutcome::late ? '\0' : chosenLetter});
     if (practiceMode) scheduleAgain(askedPlace);
 }
 

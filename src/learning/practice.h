@@ -15,7 +15,7 @@ int chooseQuestionPlace();
 void noteChosenLetter(char letter);
 
 // The question's outcome, once it is known; the review and the practice take note.
-void noteOutcome(Outcome outcome);
+void noteOutcome(QuestionOutcome outcome);
 
 // How many questions the practice has asked; a missed place is due again at one of them.
 int practiceQuestionNumber();

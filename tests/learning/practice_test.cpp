@@ -6,6 +6,8 @@
 #include "game/startup.h"
 #include "game/turn.h"
 #include "highscores/file.h"
+#include "highscores/list_file.h"
+#include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "learning/review.h"
 #include "places/atlas.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace topoquiz {
 
@@ -267,6 +270,25 @@ TEST_F(Learning, EveryBuiltInListPlaysAWholeGame) {
             EXPECT_LE(script.places[q], levelStart(level) + placesPerLevel[level]);
         }
     }
+}
+
+// Another list keeps its own high-score file beside the classic one, in the same form.
+TEST_F(Learning, AnotherListKeepsItsOwnHighScoreFile) {
+    ASSERT_EQ(chooseAtlasOption("nederland"), std::vector<std::string>{});
+    useHighScoreFile(highScoreFileOf("nederland"));
+    storeCountryNames();
+    loadPlaces();
+    script.menuKeys = " N1";
+    script.answers = "WWW";
+    followScript();
+    mainLoop();
+    sim.onIdle = nullptr;
+
+    EXPECT_NE(firstSeen(script, "high scores"), -1);
+    ASSERT_TRUE(std::filesystem::exists("TOPOQUIZ-NEDERLAND.HS"));
+    EXPECT_EQ(std::filesystem::file_size("TOPOQUIZ-NEDERLAND.HS"),
+              static_cast<std::uintmax_t>(highScoreCount * recordBytes));
+    EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
 }
 
 // Twelve provinces: the board lists A to L only, and the picker refuses M to Z.
