@@ -6,6 +6,7 @@
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
 #include "state/state.h"
+#include "support/score_file.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -27,29 +28,6 @@ namespace {
 
 const std::string trapLine1 = "HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN";
 const std::string trapLine2 = "DRUK OP EEN WILLEKEURIGE TOETS";
-
-std::string record(const std::string& name, std::uint32_t score) {
-    std::string bytes = name;
-    bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((score >> (8 * k)) & 0xFF);
-    return bytes;
-}
-
-void writeFileBytes(const std::string& bytes) {
-    std::ofstream(highScoreFileName, std::ios::binary) << bytes;
-}
-
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Ten records A..J with scores 100, 90, ..., 10.
-std::string sampleFile() {
-    std::string bytes;
-    for (int n = 1; n <= 10; ++n) bytes += record(std::string(1, char('A' + n - 1)), 110 - 10 * n);
-    return bytes;
-}
 
 bool trapMessageShown() {
     return screenText(22, 21, 60) == trapLine1 && screenText(23, 26, 55) == trapLine2;
@@ -98,7 +76,7 @@ TEST_F(HighScoreFileTest, MissingFileIsCreatedEmptyAndFilledAtTheFirstSave) {
 }
 
 TEST_F(HighScoreFileTest, ShortFileReadsZerosPastItsEnd) {
-    writeFileBytes(sampleFile().substr(0, 100));
+    writeFileBytes(sampleTable().substr(0, 100));
     loadHighScores();
     for (int n = 1; n <= 5; ++n) {
         EXPECT_EQ(highScoreTable[n].entryName,
@@ -127,7 +105,7 @@ TEST_F(HighScoreFileTest, ScoresAreSignedLittleEndianAndSurviveARoundTrip) {
                           {0x7FFFFFFF, INT32_MAX}};
     std::string bytes;
     for (const Case& c : cases) bytes += record("X", c.bits);
-    bytes += sampleFile().substr(5 * recordBytes);
+    bytes += sampleTable().substr(5 * recordBytes);
     writeFileBytes(bytes);
 
     loadHighScores();
@@ -144,14 +122,14 @@ TEST_F(HighScoreFileTest, SaveRewritesTheTableAndKeepsTheBytesAfterIt) {
         highScoreTable[n] = {std::string(1, char('A' + n - 1)), 110 - 10 * n};
 
     EXPECT_TRUE(saveHighScores());
-    EXPECT_EQ(fileBytes(), sampleFile() + tail);
+    EXPECT_EQ(fileBytes(), sampleTable() + tail);
 }
 
 TEST_F(HighScoreFileTest, ControlBytesInANameReachTheScreenOnlyAsCells) {
     const std::string name("\x1b[2J\x07\n\r\b\t\0\x7f\x9b\xff"
                            "AB",
                            15);
-    writeFileBytes(record(name, 5) + sampleFile().substr(recordBytes));
+    writeFileBytes(record(name, 5) + sampleTable().substr(recordBytes));
     loadHighScores();
     ASSERT_EQ(highScoreTable[1].entryName, name);
 
@@ -165,7 +143,7 @@ TEST_F(HighScoreFileTest, ControlBytesInANameReachTheScreenOnlyAsCells) {
 }
 
 TEST_F(HighScoreFileTest, ReadOnlyFileKeepsItsScoresAndIsNeverWritten) {
-    writeFileBytes(sampleFile());
+    writeFileBytes(sampleTable());
     failFileStep(FileStep::openReadWrite, EACCES); // what a file without write permission gives
     loadHighScores();
     EXPECT_EQ(highScoreTable[1].entryScore, 100);
@@ -173,13 +151,13 @@ TEST_F(HighScoreFileTest, ReadOnlyFileKeepsItsScoresAndIsNeverWritten) {
 
     highScoreTable[10] = {"NIEUW", 15};
     EXPECT_TRUE(saveHighScores());
-    EXPECT_EQ(fileBytes(), sampleFile());
+    EXPECT_EQ(fileBytes(), sampleTable());
     EXPECT_FALSE(highScoreFileFailed);
     EXPECT_FALSE(screenShows(trapLine1));
 }
 
 TEST_F(HighScoreFileTest, ReadOnlyFileSystemWithTheFileLoadsAndRefusesTheSave) {
-    writeFileBytes(sampleFile());
+    writeFileBytes(sampleTable());
     failFileStep(FileStep::openReadWrite, EROFS);
     loadHighScores();
     EXPECT_EQ(highScoreTable[3].entryScore, 80);
@@ -189,7 +167,7 @@ TEST_F(HighScoreFileTest, ReadOnlyFileSystemWithTheFileLoadsAndRefusesTheSave) {
     EXPECT_FALSE(saveHighScores());
     EXPECT_TRUE(highScoreFileFailed);
     EXPECT_TRUE(trapMessageShown());
-    EXPECT_EQ(fileBytes(), sampleFile());
+    EXPECT_EQ(fileBytes(), sampleTable());
 }
 
 TEST_F(HighScoreFileTest, PipeOrDirectoryInTheFilesPlaceIsASilentError) {
@@ -305,7 +283,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         resetHighScores();
         installFileErrorTrap();
         std::filesystem::remove(highScoreFileName);
-        if (c.fileExists) writeFileBytes(sampleFile());
+        if (c.fileExists) writeFileBytes(sampleTable());
         if (c.operation == save)
             for (int n = 1; n <= highScoreCount; ++n) highScoreTable[n] = {"NEW", 1000 - n};
         answerTrapWith("X");
@@ -319,7 +297,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
             bool openFailed = c.step == FileStep::openReadWrite;
             EXPECT_EQ(saveHighScores(), !(openFailed && c.disk));
             std::string expected =
-                c.effect ? record("NEW", 999) : sampleFile().substr(0, recordBytes);
+                c.effect ? record("NEW", 999) : sampleTable().substr(0, recordBytes);
             if (c.fileExists || c.effect) {
                 EXPECT_EQ(fileBytes().substr(0, recordBytes), expected);
             }
@@ -360,12 +338,12 @@ TEST_F(HighScoreFileTest, TrapShowsItsMessageOnceAndLeavesTheClosingKey) {
 
     // And the file is left alone: no save, no high-score screen after a game.
     clearFileFailures();
-    writeFileBytes(sampleFile());
+    writeFileBytes(sampleTable());
     EXPECT_FALSE(saveHighScores());
     playerCount = 1;
     players[1].score = 500;
     recordHighScores();
-    EXPECT_EQ(fileBytes(), sampleFile());
+    EXPECT_EQ(fileBytes(), sampleTable());
     EXPECT_EQ(highScoreTable[1].entryScore, 0);
     EXPECT_EQ(screenDump(), [] {
         std::string blank;

@@ -9,6 +9,7 @@
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
 #include "state/state.h"
+#include "support/score_file.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -39,21 +40,6 @@ namespace fs = std::filesystem;
 
 // ---- Files ----
 
-std::string record(const std::string& name, std::uint32_t score) {
-    std::string bytes = name.substr(0, nameBytes);
-    bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((score >> (8 * k)) & 0xFF);
-    return bytes;
-}
-
-// Ten records A..J with scores 100, 90, ..., 10.
-std::string sampleTable() {
-    std::string bytes;
-    for (int n = 1; n <= highScoreCount; ++n)
-        bytes += record(std::string(1, char('A' + n - 1)), 110 - 10 * n);
-    return bytes;
-}
-
 // Names made of control bytes, escape sequences among them, in falling order.
 std::string controlNames() {
     const std::string names[highScoreCount] = {
@@ -77,15 +63,6 @@ std::string controlNames() {
         bytes += name + record("", 100 - 10 * n).substr(nameBytes);
     }
     return bytes;
-}
-
-void writeFileBytes(const std::string& bytes) {
-    std::ofstream(highScoreFileName, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // The first bytes only: the file may be 1 GiB long.

@@ -1,7 +1,7 @@
 #include "menus/playercount.h"
-#include "menus/support.h"
 #include "sim/fixture.h"
 #include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/terminal.h"
 #include "ui/waiting.h"
 

@@ -1,6 +1,6 @@
-#include "menus/support.h"
 #include "sim/fixture.h"
 #include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 #include "ui/waiting.h"
