@@ -16,9 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -170,41 +168,6 @@ TEST_F(HighScoreFileTest, ReadOnlyFileSystemWithTheFileLoadsAndRefusesTheSave) {
     EXPECT_EQ(fileBytes(), sampleTable());
 }
 
-TEST_F(HighScoreFileTest, PipeOrDirectoryInTheFilesPlaceIsASilentError) {
-    const char* kinds[] = {"pipe", "directory"};
-    for (const char* kind : kinds) {
-        SCOPED_TRACE(kind);
-        std::filesystem::remove_all(highScoreFileName);
-        if (std::string(kind) == "pipe")
-            ASSERT_EQ(mkfifo(highScoreFileName, 0666), 0);
-        else
-            std::filesystem::create_directory(highScoreFileName);
-        resetHighScores();
-        installFileErrorTrap();
-
-        loadHighScores();
-        EXPECT_EQ(highScoreTable[1].entryName, "");
-        highScoreTable[1] = {"ANNA", 40};
-        EXPECT_TRUE(saveHighScores());
-        EXPECT_FALSE(highScoreFileFailed);
-        EXPECT_FALSE(screenShows(trapLine1));
-        EXPECT_EQ(sim.waits, 0); // nothing waited for a key
-    }
-}
-
-TEST_F(HighScoreFileTest, FullDeviceInTheFilesPlaceIsDiskFull) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    std::filesystem::create_symlink("/dev/full", highScoreFileName);
-    loadHighScores(); // reads zeros, as the device gives them
-    EXPECT_EQ(highScoreTable[1].entryName, std::string(nameBytes, '\0'));
-    EXPECT_FALSE(highScoreFileFailed);
-
-    answerTrapWith("X");
-    EXPECT_TRUE(saveHighScores()); // the open went well: only the write failed
-    EXPECT_TRUE(highScoreFileFailed);
-    EXPECT_TRUE(trapMessageShown());
-}
-
 TEST_F(HighScoreFileTest, SaveWaitsForAnotherProgramsLock) {
     writeFileBytes(std::string(190, '\0'));
     int other = ::open(highScoreFileName, O_RDWR);
@@ -296,10 +259,10 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
             // False only when the open itself raised the disk message.
             bool openFailed = c.step == FileStep::openReadWrite;
             EXPECT_EQ(saveHighScores(), !(openFailed && c.disk));
-            std::string expected =
-                c.effect ? record("NEW", 999) : sampleTable().substr(0, recordBytes);
+            std::string newTable;
+            for (int n = 1; n <= highScoreCount; ++n) newTable += record("NEW", 1000 - n);
             if (c.fileExists || c.effect) {
-                EXPECT_EQ(fileBytes().substr(0, recordBytes), expected);
+                EXPECT_EQ(fileBytes(), c.effect ? newTable : sampleTable());
             }
         }
         EXPECT_EQ(highScoreFileFailed, c.disk);

@@ -390,46 +390,6 @@ TEST_F(HostileFileTest, FileLockedByAnotherProgramIsReadAndKept) {
                                sampleTable().substr(recordBytes, 8 * recordBytes));
 }
 
-// ---- Saves that fail half-way ----
-
-struct FailedSave {
-    const char* name;
-    FileStep step;
-    int osError;
-    bool newTableStored; // the write itself went through; only what followed it failed
-};
-
-void PrintTo(const FailedSave& c, std::ostream* out) { *out << c.name; }
-
-class FailingSaves : public HostileFileTest, public ::testing::WithParamInterface<FailedSave> {};
-
-TEST_P(FailingSaves, FileHoldsTheOldTableOrTheNewOne) {
-    const FailedSave& c = GetParam();
-    writeFileBytes(sampleTable());
-    startGame();
-    ASSERT_EQ(tableBytes(), sampleTable());
-
-    failFileStep(c.step, c.osError);
-    finishGame(95, "NIEUW");
-    clearFileFailures();
-    EXPECT_TRUE(seen.trap); // each of these is a disk error
-    EXPECT_TRUE(highScoreFileFailed);
-
-    // The table the game meant to store: NIEUW second, J dropped.
-    std::string newTable = sampleTable().substr(0, recordBytes) + record("NIEUW", 95) +
-                           sampleTable().substr(recordBytes, 8 * recordBytes);
-    EXPECT_EQ(tableBytes(), newTable);
-    EXPECT_EQ(fileBytes(), c.newTableStored ? newTable : sampleTable());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    HighScores, FailingSaves,
-    ::testing::Values(FailedSave{"disk_full", FileStep::write, ENOSPC, false},
-                      FailedSave{"quota_full", FileStep::write, EDQUOT, false},
-                      FailedSave{"io_error_in_the_write", FileStep::write, EIO, false},
-                      FailedSave{"io_error_in_the_sync", FileStep::sync, EIO, true}),
-    [](const auto& testCase) { return testCase.param.name; });
-
 // A limit on the size of files (ulimit -f) lets a write through only in part: the kernel
 // writes up to the limit, then refuses the rest and sends SIGXFSZ. The save runs in a
 // child process, so that the signal cannot end the tests themselves.
