@@ -27,10 +27,10 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string wrongLetter() { return answerLetter == 'A' ? "B" : "A"; }
+std::string wrongLetter() { return rightLetter == 'A' ? "B" : "A"; }
 
 void answer(SimDevice& sim, Script& script, char plan) {
-    const std::string right(1, answerLetter);
+    const std::string right(1, rightLetter);
     const double expiring = ticksToSeconds(script.questionTicks.back() + 400) - sim.time;
     switch (plan) {
     case 'R':

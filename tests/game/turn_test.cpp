@@ -333,7 +333,7 @@ TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
             const std::string label = screenLabel();
             const bool board = label.starts_with("board") || label.starts_with("message");
             if (markedAt >= 0 || !board) return;
-            const int k = answerLetter - 64;
+            const int k = rightLetter - 64;
             const int row = k <= 13 ? 6 + k : 6 + k - 13;
             const int column = k <= 13 ? 43 : 65;
             if (backgroundRow(row).substr(column - 1, 14) == std::string(14, '7'))

@@ -154,7 +154,7 @@ std::string helpfulKey(SoakRun& run) {
     case ScreenKind::menu:
         return chance(run, 50) ? "1" : "2";
     case ScreenKind::question: {
-        char letter = answerLetter;
+        char letter = rightLetter;
         return std::string(1, chance(run, 50) ? letter : static_cast<char>(letter + 32));
     }
     case ScreenKind::nameEntry:
@@ -325,7 +325,7 @@ void checkPlaceChoice(SoakRun& run) {
             return std::string("place " + std::to_string(place) + " is not of level " +
                                std::to_string(level));
         });
-        check(run, answerLetter == countryLetter(placeTable[place].placeCountry), [&] {
+        check(run, rightLetter == countryLetter(placeTable[place].placeCountry), [&] {
             return std::string("the answer letter is not the country of the place asked");
         });
         run.questionStart = run.sim->time;
