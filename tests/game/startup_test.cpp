@@ -3,6 +3,7 @@
 #include "highscores/posixfile.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
@@ -91,6 +92,40 @@ TEST_F(StartupTest, TheProgramRunsToTheTitleAndEndsOnEsc) {
         EXPECT_EQ(screenRow(row), std::string(80, ' '));
         EXPECT_EQ(foregroundRow(row), std::string(80, '7'));
     }
+}
+
+// State left in every module: one call brings it all back to its start.
+TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
+    setColour(14, 1);
+    writeText("x");
+    sim.type("ab");
+    ASSERT_TRUE(keyWaiting()); // in the key buffer now
+    displayKind = DisplayKind::monochrome;
+    quitRequested = true;
+    playerCount = 2;
+    players[1].score = 40;
+    recentPlaces[20] = 7;
+    highScoreTable[1] = {"ANNA", 40};
+    highScoreFileFailed = true;
+    failFileStep(FileStep::openReadWrite, EIO);
+    ASSERT_EQ(placesPerLevel[1], 26);
+
+    resetProgram();
+
+    EXPECT_EQ(charAt(1, 1), ' ');
+    EXPECT_EQ(attributeAt(1, 1), 7);
+    EXPECT_FALSE(keyWaiting());
+    EXPECT_EQ(placesPerLevel[1], 0);
+    EXPECT_EQ(countryNames[1], "");
+    EXPECT_EQ(displayKind, DisplayKind::colour);
+    EXPECT_FALSE(quitRequested);
+    EXPECT_EQ(playerCount, 0);
+    EXPECT_EQ(players[1].score, 0);
+    EXPECT_EQ(recentPlaces[20], 0);
+    EXPECT_EQ(highScoreTable[1].entryScore, 0);
+    EXPECT_FALSE(highScoreFileFailed);
+    loadHighScores(); // the injected failure is gone too
+    EXPECT_FALSE(highScoreFileFailed);
 }
 
 } // namespace
