@@ -1,10 +1,12 @@
 #include "game/script.h"
 #include "game/turn.h"
+#include "highscores/file.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/clock.h"
+#include "support/screens.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -84,6 +86,23 @@ class GameFlow : public SimTest {
         EXPECT_FALSE(script.ranOut) << "the game asked more questions than planned";
     }
 };
+
+// The board shows the best score of the table the game started with.
+TEST_F(GameFlow, TheBoardShowsTheBestScoreOfTheTable) {
+    highScoreTable[1].entryScore = 370;
+    newGame(1);
+    script.answers = "E";
+    std::string bestScoreLine;
+    follow(sim, script);
+    const auto player = sim.onIdle;
+    sim.onIdle = [&](SimDevice& device) {
+        if (bestScoreLine.empty() && screenKind() == ScreenKind::question)
+            bestScoreLine = screenText(4, 55, 76);
+        player(device);
+    };
+    playGame();
+    EXPECT_EQ(bestScoreLine, "HOOGSTE SCORE :    370");
+}
 
 TEST_F(GameFlow, OnePlayerGameWithAWrongALateAndAWrongAnswer) {
     newGame(1);
