@@ -5,8 +5,11 @@
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace topoquiz {
 
@@ -14,8 +17,16 @@ HighScoreEntry highScoreTable[highScoreCount + 1];
 bool highScoreFileFailed = false;
 const std::string placeholderName = cp437("ZRMTIJDELIJK");
 const char* const highScoreFileName = "TOPOQUIZ.HS";
+int unsavedEntryCount = 0;
 
 namespace {
+
+constexpr std::size_t tableBytes = highScoreCount * recordBytes;
+
+// The records as this run last read them from the file or wrote them there, once it
+// has: a file that still holds them had no other game's save since.
+unsigned char knownRecords[tableBytes];
+bool recordsKnown = false;
 
 void (*fileErrorHandler)(FileErrorKind) = nullptr;
 
@@ -41,6 +52,7 @@ FileErrorKind openErrorKind(int osError) {
 }
 
 void decodeRecord(const unsigned char* record, HighScoreEntry& entry) {
+    entry.unsavedOrder = 0;
     entry.entryName.assign(reinterpret_cast<const char*>(record), nameBytes);
     std::uint32_t bits = 0;
     for (int k = recordBytes - 1; k >= nameBytes; --k) bits = (bits << 8) | record[k];
@@ -67,6 +79,26 @@ void undoPartWrite(int handle, const unsigned char* before, std::size_t beforeLe
 
 void closeScoreFile(int handle) {
     if (handle >= 0) reportOsError(closeFile(handle));
+}
+
+// Takes the table the file holds now and lets this run's unsaved entries into it in the
+// order they were made, each as it entered this run's own table, so that ties fall as
+// they did there. An entry pushed out of this run's table before it got a name stays out.
+void mergeWithFile(const unsigned char* records) {
+    HighScoreEntry own[highScoreCount + 1];
+    std::copy(std::begin(highScoreTable), std::end(highScoreTable), std::begin(own));
+    for (int n = 1; n <= highScoreCount; ++n)
+        decodeRecord(records + (n - 1) * recordBytes, highScoreTable[n]);
+    for (int order = 1; order <= unsavedEntryCount; ++order)
+        for (int n = 1; n <= highScoreCount; ++n)
+            if (own[n].unsavedOrder == order) enterHighScore(own[n]);
+}
+
+void rememberStored(const unsigned char* records) {
+    std::memcpy(knownRecords, records, tableBytes);
+    recordsKnown = true;
+    for (HighScoreEntry& entry : highScoreTable) entry.unsavedOrder = 0;
+    unsavedEntryCount = 0;
 }
 
 } // namespace
@@ -140,16 +172,20 @@ void loadHighScores() {
     // A lock held past the wait is no game's save (that takes a moment): the table is
     // read all the same. Left empty, the next save would store the empty table over it.
     if (int lockError = lockFile(handle, false)) reportOsError(lockError);
+    unsigned char records[tableBytes] = {};
+    bool allRead = true;
     for (int n = 1; n <= highScoreCount; ++n) {
-        unsigned char record[recordBytes] = {};
+        unsigned char* record = records + (n - 1) * recordBytes;
         std::size_t got = 0;
         int readError = readAt(handle, record, recordBytes, (n - 1) * recordBytes, got);
         if (readError != 0) {
             reportOsError(readError);
+            allRead = false;
             continue; // the entry keeps what it held
         }
         decodeRecord(record, highScoreTable[n]); // bytes past the end of the file stay zero
     }
+    if (allRead) rememberStored(records);
     closeScoreFile(handle);
 }
 
@@ -171,18 +207,26 @@ bool saveHighScores() {
             return true;
         }
     }
-    // All ten records in one write at offset 0: they lie in one sector, another reader
-    // never sees half a table, and the bytes past them stay as they were.
-    unsigned char records[highScoreCount * recordBytes];
-    for (int n = 1; n <= highScoreCount; ++n)
-        encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
-    unsigned char before[sizeof records];
+    // Read under the lock, so that no other game's save comes between this and the write.
+    // A table that cannot be read, or that this run never read, cannot be merged: this
+    // run's own table is stored as it stands.
+    unsigned char before[tableBytes] = {};
     std::size_t beforeLength = 0;
     const bool readBefore = readAt(handle, before, sizeof before, 0, beforeLength) == 0;
+    if (readBefore && recordsKnown && std::memcmp(before, knownRecords, tableBytes) != 0)
+        mergeWithFile(before); // bytes past the end of the file read as zero
+    // All ten records in one write at offset 0: they lie in one sector, another reader
+    // never sees half a table, and the bytes past them stay as they were.
+    unsigned char records[tableBytes];
+    for (int n = 1; n <= highScoreCount; ++n)
+        encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
     int writeError = writeAt(handle, records, sizeof records, 0);
     if (writeError != 0 && readBefore) undoPartWrite(handle, before, beforeLength);
     reportOsError(writeError);
-    if (writeError == 0) reportOsError(syncFile(handle));
+    if (writeError == 0) {
+        rememberStored(records);
+        reportOsError(syncFile(handle));
+    }
     closeScoreFile(handle);
     return true;
 }
@@ -190,6 +234,8 @@ bool saveHighScores() {
 void resetHighScores() {
     for (HighScoreEntry& entry : highScoreTable) entry = HighScoreEntry{};
     highScoreFileFailed = false;
+    unsavedEntryCount = 0;
+    recordsKnown = false;
     fileErrorHandler = nullptr;
     newEntryRowCount = 0;
     clearFileFailures();

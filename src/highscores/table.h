@@ -3,6 +3,8 @@
 
 #include "highscores/file.h"
 
+#include <string_view>
+
 namespace topoquiz {
 
 // Positions of the entries waiting for a name, top first: 1 to newEntryRowCount.
@@ -11,6 +13,12 @@ extern int newEntryRowCount;
 
 void recordHighScores();
 void sortHighScores();
+// Lets the entry into the table when it beats entry 10; true when it entered.
+bool enterHighScore(const HighScoreEntry& entry);
 void showHighScores();
+
+// formatNumber for a score that a file may have made any size: a number wider than the
+// pattern fills its field with "*" instead of running over what lies next to it.
+void formatScore(std::string_view pattern, long value);
 
 } // namespace topoquiz
