@@ -4,6 +4,7 @@
 #include "game/startup.h"
 #include "game/state.h"
 #include "highscores/file.h"
+#include "highscores/table.h"
 #include "places/places.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
@@ -64,7 +65,7 @@ void drawGameBoard() {
     writeAt(3, 55, cp437("NIVEAU        : "));
     formatNumber("######", player.level);
     writeAt(4, 55, cp437("HOOGSTE SCORE : "));
-    formatNumber("######", highScoreTable[1].entryScore);
+    formatScore("######", highScoreTable[1].entryScore);
 
     setColour(15, 0);
     writeAt(21, 1, frameTop(78));

@@ -42,13 +42,28 @@ bool refusesWriting(int osError) {
     return osError == EACCES || osError == EPERM || osError == EROFS;
 }
 
-// EACCES and EPERM mean two things. For a missing file the directory forbids creating
-// it: that is the write-protected disk. For an existing file only the file itself
-// may not be written: that is the silent kind.
+// What an open's error means depends on what stands in the file's place.
 FileErrorKind openErrorKind(int osError) {
-    if (osError != EACCES && osError != EPERM) return fileErrorKind(osError);
-    return fileStatus(highScoreFileName) == ENOENT ? FileErrorKind::permissionDenied
-                                                   : FileErrorKind::other;
+    bool isSocket = false;
+    switch (osError) {
+    case ENOENT:
+        // The open creates a missing file: only a missing directory is left to explain it.
+        return FileErrorKind::other;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        // A missing file that may not be created is the write-protected disk. An existing
+        // file that may not be written, on its own or on a read-only file system, still
+        // gives its scores: silent.
+        return fileStatus(highScoreFileName) == ENOENT ? FileErrorKind::permissionDenied
+                                                       : FileErrorKind::other;
+    case ENXIO:
+        // A socket in the file's place is no disk that is not ready, just no file.
+        if (fileStatus(highScoreFileName, &isSocket) == 0 && isSocket) return FileErrorKind::other;
+        return FileErrorKind::diskNotReady;
+    default:
+        return fileErrorKind(osError);
+    }
 }
 
 void decodeRecord(const unsigned char* record, HighScoreEntry& entry) {
@@ -104,16 +119,17 @@ void rememberStored(const unsigned char* records) {
 } // namespace
 
 // How the errors of this platform count:
-//   ENOENT                       file not found
+//   ENOENT                       file not found; at the open, which creates the file, it
+//                                can only be a missing directory: silent
 //   ENOSPC, EDQUOT               disk full (also a full device in the file's place)
-//   EROFS                        permission denied: the write-protected disk
-//   EACCES, EPERM                permission denied only when the missing file may not be
-//                                created; an existing file that may not be written is
-//                                silent (decided at the open, see openErrorKind)
-//   ENXIO, ENODEV, ENOMEDIUM     disk not ready
+//   EROFS, EACCES, EPERM         permission denied: the write-protected disk, at the open
+//                                only when the missing file may not be created; an existing
+//                                file that may not be written is silent (see openErrorKind)
+//   ENXIO, ENODEV, ENOMEDIUM     disk not ready; a socket in the file's place is silent
 //   EIO                          disk media error
 //   anything else                silent: a directory or a pipe in the file's place (EISDIR,
-//                                ESPIPE, EAGAIN), no handle left, a lock held elsewhere ...
+//                                ESPIPE, EAGAIN), another user's link in a shared directory
+//                                (ELOOP), no handle left, a lock held elsewhere ...
 FileErrorKind fileErrorKind(int osError) {
     switch (osError) {
     case ENOENT:
