@@ -1,11 +1,11 @@
 #include "highscores/table.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/editor.h"
-#include "menus/waiting.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <algorithm>
 #include <iterator>
@@ -67,13 +67,6 @@ bool sameEntries(const HighScoreEntry* a, const HighScoreEntry* b) {
 }
 
 } // namespace
-
-void formatScore(std::string_view pattern, long value) {
-    if (std::to_string(value).size() > pattern.size())
-        writeText(std::string(pattern.size(), '*'));
-    else
-        formatNumber(pattern, value);
-}
 
 void sortHighScores() {
     // Exchange sort: equal scores never swap directly, but may be carried past each other.
@@ -137,7 +130,7 @@ void recordHighScores() {
         }
     }
     moveCursor(25, 30, false);
-    writeText(cp437("Druk op de spatiebalk"));
+    writeText(pressSpaceText);
     waitForKey({keys::space, keys::escape}, sparkleHighScoreFrame);
 }
 

@@ -3,8 +3,6 @@
 
 #include "highscores/file.h"
 
-#include <string_view>
-
 namespace topoquiz {
 
 // Positions of the entries waiting for a name, top first: 1 to newEntryRowCount.
@@ -16,9 +14,5 @@ void sortHighScores();
 // Lets the entry into the table when it beats entry 10; true when it entered.
 bool enterHighScore(const HighScoreEntry& entry);
 void showHighScores();
-
-// formatNumber for a score that a file may have made any size: a number wider than the
-// pattern fills its field with "*" instead of running over what lies next to it.
-void formatScore(std::string_view pattern, long value);
 
 } // namespace topoquiz

@@ -6,11 +6,11 @@
 
 #include "board/board.h"
 #include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -700,7 +700,7 @@ TEST_F(HostileFileTest, ScoreWiderThanItsFieldFillsItWithStars) {
         loadHighScores();
         startNewGame();
         currentPlayer = 1;
-        drawGameBoard();
+        drawGameBoard(highScoreTable[1].entryScore);
         EXPECT_EQ(screenText(4, 55, 80), std::string("HOOGSTE SCORE : ") + c.board + "   ║");
     }
 }

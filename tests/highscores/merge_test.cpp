@@ -2,11 +2,10 @@
 // table as it stands on disk at that moment, so no game wipes what another one stored.
 #include "sim/fixture.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/scorefile.h"
 #include "highscores/table.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 #include <cstdio>
