@@ -140,32 +140,26 @@ TEST_F(HighScoreFileTest, ControlBytesInANameReachTheScreenOnlyAsCells) {
     EXPECT_EQ(screenText(13, 25, 56), " 2.  B" + std::string(24, ' ') + "90");
 }
 
-TEST_F(HighScoreFileTest, ReadOnlyFileKeepsItsScoresAndIsNeverWritten) {
-    writeFileBytes(sampleTable());
-    failFileStep(FileStep::openReadWrite, EACCES); // what a file without write permission gives
-    loadHighScores();
-    EXPECT_EQ(highScoreTable[1].entryScore, 100);
-    EXPECT_EQ(highScoreTable[10].entryName, "J" + std::string(14, ' '));
+// A file without write permission (EACCES) and a file on a read-only file system
+// (EROFS) alike: read, never written, no message.
+TEST_F(HighScoreFileTest, FileThatMayNotBeWrittenKeepsItsScoresAndIsNeverWritten) {
+    for (int osError : {EACCES, EROFS}) {
+        SCOPED_TRACE(std::strerror(osError));
+        resetHighScores();
+        installFileErrorTrap();
+        writeFileBytes(sampleTable());
+        failFileStep(FileStep::openReadWrite, osError);
+        loadHighScores();
+        EXPECT_EQ(highScoreTable[1].entryScore, 100);
+        EXPECT_EQ(highScoreTable[10].entryName, "J" + std::string(14, ' '));
 
-    highScoreTable[10] = {"NIEUW", 15};
-    EXPECT_TRUE(saveHighScores());
-    EXPECT_EQ(fileBytes(), sampleTable());
-    EXPECT_FALSE(highScoreFileFailed);
-    EXPECT_FALSE(screenShows(trapLine1));
-}
-
-TEST_F(HighScoreFileTest, ReadOnlyFileSystemWithTheFileLoadsAndRefusesTheSave) {
-    writeFileBytes(sampleTable());
-    failFileStep(FileStep::openReadWrite, EROFS);
-    loadHighScores();
-    EXPECT_EQ(highScoreTable[3].entryScore, 80);
-    EXPECT_FALSE(highScoreFileFailed);
-
-    answerTrapWith(" ");
-    EXPECT_FALSE(saveHighScores());
-    EXPECT_TRUE(highScoreFileFailed);
-    EXPECT_TRUE(trapMessageShown());
-    EXPECT_EQ(fileBytes(), sampleTable());
+        highScoreTable[10] = {"NIEUW", 15};
+        EXPECT_TRUE(saveHighScores());
+        EXPECT_EQ(fileBytes(), sampleTable());
+        EXPECT_FALSE(highScoreFileFailed);
+        EXPECT_FALSE(screenShows(trapLine1));
+        EXPECT_EQ(sim.waits, 0);
+    }
 }
 
 TEST_F(HighScoreFileTest, SaveWaitsForAnotherProgramsLock) {
@@ -203,7 +197,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         bool effect; // the table was read, or the file written
     };
     const Case cases[] = {
-        {load, FileStep::openReadWrite, ENOENT, true, true, false},
+        {load, FileStep::openReadWrite, ENOENT, true, false, false}, // a missing directory
         {load, FileStep::openReadWrite, ENOSPC, true, true, false},
         {load, FileStep::openReadWrite, EDQUOT, true, true, false},
         {load, FileStep::openReadWrite, EROFS, false, true, false},
@@ -222,7 +216,9 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         {load, FileStep::read, EIO, true, true, false},
         {load, FileStep::read, EAGAIN, true, false, false},
         {load, FileStep::close, EIO, true, true, true},
-        {save, FileStep::openReadWrite, EROFS, true, true, false},
+        {save, FileStep::openReadWrite, ENOENT, false, false, false},
+        {save, FileStep::openReadWrite, EROFS, false, true, false},
+        {save, FileStep::openReadWrite, EROFS, true, false, false},
         {save, FileStep::openReadWrite, ENOSPC, true, true, false},
         {save, FileStep::openReadWrite, EACCES, false, true, false},
         {save, FileStep::openReadWrite, EACCES, true, false, false},

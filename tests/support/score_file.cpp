@@ -7,10 +7,11 @@
 
 namespace topoquiz {
 
-std::string record(const std::string& name, std::uint32_t score) {
+std::string record(const std::string& name, std::int64_t score) {
     std::string bytes = name.substr(0, nameBytes);
     bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((score >> (8 * k)) & 0xFF);
+    const auto bits = static_cast<std::uint32_t>(score);
+    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((bits >> (8 * k)) & 0xFF);
     return bytes;
 }
 

@@ -6,9 +6,9 @@
 
 namespace topoquiz {
 
-// One record: the name cut or padded with spaces to 15 bytes, then the score in four
-// bytes, least significant first.
-std::string record(const std::string& name, std::uint32_t score);
+// One record: the name cut or padded with spaces to 15 bytes, then the score's low 32
+// bits in four bytes, least significant first.
+std::string record(const std::string& name, std::int64_t score);
 
 // Ten records A..J with scores 100, 90, ..., 10.
 std::string sampleTable();
