@@ -52,9 +52,9 @@ void drawQuestion(const std::string& placeName) {
 
 } // namespace
 
-void askQuestion(bool& rightResult, char& rightLetter) {
+void askQuestion(bool& judgedRight, char& askedLetter) {
     const Place& place = placeTable[chooseQuestionPlace()];
-    rightLetter = countryLetter(place.placeCountry);
+    askedLetter = countryLetter(place.placeCountry);
     drawQuestion(place.placeName);
 
     // A letter that came back with the time already out is judged and marked all the
@@ -62,7 +62,7 @@ void askQuestion(bool& rightResult, char& rightLetter) {
     const std::string key = readAnswerKey();
     if (isLetter(key)) {
         const char letter = key[0];
-        rightResult = letter == rightLetter;
+        judgedRight = letter == askedLetter;
         noteChosenLetter(letter);
         setColour(15, 0);
         if (letter <= 'M') {
@@ -99,9 +99,9 @@ std::string readAnswerKey() {
 }
 
 void showCorrectCountry() {
-    const int country = answerLetter - 64;
+    const int country = rightLetter - 64;
     setColour(0, 7);
-    if (answerLetter <= 'M') {
+    if (rightLetter <= 'M') {
         writeAt(6 + country, 43, nameLine(country));
     } else {
         writeAt(6 + country - 13, 65, nameLine(country));

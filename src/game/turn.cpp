@@ -140,7 +140,7 @@ void playQuestion() {
         tickerOn();
     }
     timeLeft = 20;
-    askQuestion(answerRight, answerLetter);
+    askQuestion(answerRight, rightLetter);
     tickerOff();
     endIfQuit();
     noteOutcome(timeLeft < 0  ? QuestionOutcome::late

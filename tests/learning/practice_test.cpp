@@ -309,7 +309,7 @@ TEST_F(Learning, AListOfFewerChoicesShowsAndTakesOnlyItsLetters) {
     sim.press("A", 2);
     timeLeft = 20;
     const double start = sim.time;
-    askQuestion(answerRight, answerLetter);
+    askQuestion(answerRight, rightLetter);
     EXPECT_EQ(screenText(14, 24, 24), "A");
     const std::vector<SimTone> tones = sim.tonesFrom(start);
     ASSERT_EQ(tones.size(), 4u);
