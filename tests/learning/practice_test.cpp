@@ -79,7 +79,7 @@ std::string wrongCountryFor(int place) {
 TEST_F(Learning, PracticeHasNoClockAndAFaultEndsNothing) {
     practiceMode = true;
     script.answers = "DWWRE";
-    script.longWait = 900; // a quarter of an hour on one question
+    script.longWait = 300; // five minutes on one question, fourteen times the clock
     playOneGame();
 
     EXPECT_TRUE(quitRequested); // only Esc ends a practice
@@ -87,7 +87,7 @@ TEST_F(Learning, PracticeHasNoClockAndAFaultEndsNothing) {
               (std::vector<std::string>{"message G O E D", "message F O U T", "message F O U T",
                                         "message G O E D"}));
     ASSERT_EQ(script.questionTimes.size(), 5u);
-    EXPECT_GT(script.questionTimes[1] - script.questionTimes[0], 900);
+    EXPECT_GT(script.questionTimes[1] - script.questionTimes[0], 300);
     EXPECT_EQ(players[1].livesLeft, 3);
     EXPECT_EQ(players[1].score, 20);
     EXPECT_EQ(screenText(22, 68, 77), "OEFENEN   ");
