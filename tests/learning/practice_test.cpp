@@ -79,7 +79,7 @@ std::string wrongCountryFor(int place) {
 TEST_F(Learning, PracticeHasNoClockAndAFaultEndsNothing) {
     practiceMode = true;
     script.answers = "DWWRE";
-    script.longWait = 300; // five minutes on one question, fourteen times the clock
+    script.longWait = 300; // five minutes on one question, far past a question's 22 seconds
     playOneGame();
 
     EXPECT_TRUE(quitRequested); // only Esc ends a practice
@@ -195,7 +195,7 @@ TEST_F(Learning, EscEndsThePracticeAndTheReviewFollowsWithoutHighScores) {
 }
 
 // A classic game to its end with --review: the faults in the order made, wrong ones
-// with the country chosen, the late one marked late; then the high scores as ever.
+// with the country chosen, the late one marked late; then the high-score step.
 TEST_F(Learning, TheReviewOfAClassicGameListsExactlyItsFaultsInOrder) {
     reviewWanted = true;
     // A table of better scores: no name to type after the game.
