@@ -83,6 +83,8 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForTextAnywhere(*terminal, "OVERZICHT VAN DE FOUTEN", 5))
         << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 5))
+        << screenText(*terminal);
     const bool wasRight = rowText(*terminal, 23).find("Goed: 1") != std::string::npos;
     if (!wasRight) {
         EXPECT_EQ(textAt(*terminal, 9, 6, static_cast<int>(place.size())), place);
