@@ -272,6 +272,20 @@ TEST_F(Learning, EveryBuiltInListPlaysAWholeGame) {
     }
 }
 
+// --level: the game starts there, and its places are that level's.
+TEST_F(Learning, AGameStartsOnTheLevelGiven) {
+    startLevel = 7;
+    script.answers = "RWWW";
+    playOneGame();
+    EXPECT_EQ(labelsSeen(script, {"announce"}).front(), "announce SPELER 1 NIVEAU 7");
+    ASSERT_EQ(script.places.size(), 4u);
+    for (int place : script.places) {
+        EXPECT_GT(place, levelStart(7));
+        EXPECT_LE(place, levelStart(7) + placesPerLevel[7]);
+    }
+    EXPECT_EQ(players[1].score, 10);
+}
+
 // Another list keeps its own high-score file beside the classic one, in the same form.
 TEST_F(Learning, AnotherListKeepsItsOwnHighScoreFile) {
     ASSERT_EQ(chooseAtlasOption("nederland"), std::vector<std::string>{});
