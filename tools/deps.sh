@@ -76,7 +76,7 @@ export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet: update them when they are missing or a
 # package that every release has is unknown.
 update=""
-ls /var/lib/apt/lists/*_Packages >/dev/null 2>&1 || update=yes
+ls /var/lib/apt/lists/*_Packages* >/dev/null 2>&1 || update=yes
 for p in $missing; do
     [ -n "$(candidate "$p")" ] || update=yes
 done
