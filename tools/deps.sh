@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages of one or more groups, only those missing.
-# Usage: deps.sh [GROUP...]    (no group: test)
-#   play  what building and playing the game needs
-#   test  play, and what every test and the Debian package need
+# Usage: deps.sh [GROUP|PACKAGE...]    (nothing: test)
+#   play   what building and playing the game needs
+#   test   play, and what every test and the Debian package need
+#   icons  what tools/icon.sh --png needs
+# A word that names no group is a package of its own.
 set -eu
 
 # The packages of a group. A word "a|b" means the first of those names this release
@@ -13,6 +15,7 @@ group() {
     test) echo "$(group play) ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian" \
         "libclang-rt-dev|libclang-rt-@CLANG@-dev|libclang-common-@CLANG@-dev" \
         "desktop-file-utils appstream" ;;
+    icons) echo "librsvg2-bin" ;;
     *) return 1 ;;
     esac
 }
@@ -28,7 +31,7 @@ needed_by() {
 [ $# -gt 0 ] || set -- test
 packages=""
 for g in "$@"; do
-    list=$(group "$g") || { echo "topoquiz: no package group '$g' (play, test)" >&2; exit 2; }
+    list=$(group "$g") || list=$g
     packages="$packages $list"
 done
 

@@ -91,6 +91,7 @@ FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" play 2>/dev/null ||
 [ "$(head -n1 "$FAKE/apt-get.log")" = "update -q" ] ||
     fail "fresh: apt-get did not update first: $(cat "$FAKE/apt-get.log")"
 
-FAKE=$work/none PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" web 2>/dev/null &&
-    fail "an unknown group is accepted"
+# Groups and single packages mix.
+release mixed "" "" "play xvfb"
+expect mixed "$play xvfb"
 echo "ok"
