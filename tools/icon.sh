@@ -1,5 +1,5 @@
 #!/bin/sh
-# Draws the icon from the title's block letters in src/game/startup.cpp: TOPO over
+# Draws the icon from the title's block letters (titleBlockRows in src/): TOPO over
 # QUIZ, one square per half character cell, white with a few of the title's sparkle
 # colours, on black. Writes data/icons/topoquiz.svg, and with --png the PNGs beside it
 # (rsvg-convert, Debian package librsvg2-bin).
@@ -8,7 +8,7 @@ set -eu
 out=data/icons
 
 # The five rows, each glyph as two half cells: T top, B bottom, F full, . empty.
-grep -A6 'titleBlockRows\[6\] = {' src/game/startup.cpp | sed -n 's/^ *cp437("\(.*\)"),$/\1/p' |
+grep -rh -A6 --include='*.cpp' 'titleBlockRows\[6\] = {' src | sed -n 's/^ *cp437("\(.*\)"),$/\1/p' |
     sed 's/█/F/g; s/▀/T/g; s/▄/B/g; s/ /./g' >"$out/.rows"
 [ "$(wc -l <"$out/.rows")" -eq 5 ] || { echo "icon.sh: no title rows found" >&2; exit 1; }
 

@@ -36,8 +36,8 @@ grep -q '<launchable type="desktop-id">topoquiz.desktop</launchable>' "$metainfo
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the AppStream data has no release $version"
 
-mkdir -p "$work/tree/src/game" "$work/tree/data/icons"
-cp "$source/src/game/startup.cpp" "$work/tree/src/game/"
+mkdir -p "$work/tree/data/icons"
+cp -R "$source/src" "$work/tree/"
 (cd "$work/tree" && sh "$source/tools/icon.sh") || fail "tools/icon.sh failed"
 cmp -s "$work/tree/data/icons/topoquiz.svg" "$source/data/icons/topoquiz.svg" ||
     fail "data/icons/topoquiz.svg is not what tools/icon.sh draws (run: sh tools/icon.sh --png)"
