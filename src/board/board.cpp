@@ -1,23 +1,18 @@
 #include "board/board.h"
 
-#include "board/frame.h"
-#include "game/startup.h"
-#include "game/state.h"
-#include "highscores/file.h"
+#include "learning/learning.h"
 #include "places/places.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/frame.h"
+#include "ui/text.h"
 
 #include <string>
 
 namespace topoquiz {
 
 namespace {
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column, false);
-    writeText(text);
-}
 
 void writeScoreLines() {
     writeAt(3, 5, cp437("SCORE 1 : "));
@@ -44,7 +39,7 @@ void setStatusColours() {
     }
 }
 
-void drawGameBoard() {
+void drawGameBoard(int bestScore) {
     const PlayerState& player = players[currentPlayer];
 
     setColour(15, 0);
@@ -64,7 +59,7 @@ void drawGameBoard() {
     writeAt(3, 55, cp437("NIVEAU        : "));
     formatNumber("######", player.level);
     writeAt(4, 55, cp437("HOOGSTE SCORE : "));
-    formatNumber("######", highScoreTable[1].entryScore);
+    formatScore("######", bestScore);
 
     setColour(15, 0);
     writeAt(21, 1, frameTop(78));
@@ -74,8 +69,12 @@ void drawGameBoard() {
     writeAt(22, 2, std::string(78, ' '));
     writeAt(22, 5, cp437("Speler"));
     writeNumber(currentPlayer);
-    writeAt(22, 68, cp437("Fouten:"));
-    writeNumber(3 - player.livesLeft);
+    if (practiceMode) {
+        writeAt(22, 68, cp437("OEFENEN")); // no faults are counted
+    } else {
+        writeAt(22, 68, cp437("Fouten:"));
+        writeNumber(3 - player.livesLeft);
+    }
     endLine();
 
     setColour(15, 0);
@@ -85,8 +84,9 @@ void drawGameBoard() {
 
     for (int i = 1; i <= 13; ++i) {
         setColour(15, 0);
-        writeAt(6 + i, 41, std::string{countryLetter(i), '.'});
-        writeAt(6 + i, 63, std::string{countryLetter(13 + i), '.'});
+        // A list of fewer choices shows only their letters.
+        if (i <= choiceCount) writeAt(6 + i, 41, std::string{countryLetter(i), '.'});
+        if (13 + i <= choiceCount) writeAt(6 + i, 63, std::string{countryLetter(13 + i), '.'});
         setColour(7, 0);
         writeAt(6 + i, 44, countryNames[i]);
         writeAt(6 + i, 66, countryNames[13 + i]);

@@ -1,11 +1,14 @@
 #include "board/picker.h"
 
-#include "board/frame.h"
-#include "game/startup.h"
-#include "game/state.h"
+#include "learning/practice.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/frame.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <string>
 
@@ -13,20 +16,13 @@ namespace topoquiz {
 
 namespace {
 
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column, false);
-    writeText(text);
-}
-
-void writeLineAt(int row, int column, const std::string& text) {
-    writeAt(row, column, text);
-    endLine();
-}
-
 // The column from which a text stands centred in the 30 columns of the left panel.
 int centredColumn(const std::string& text) { return 16 - static_cast<int>(text.size()) / 2; }
 
-bool isLetter(const std::string& key) { return key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z'; }
+// A letter of one of the list's choices: A-Z with the classic list.
+bool isLetter(const std::string& key) {
+    return key.size() == 1 && key[0] >= 'A' && key[0] < 'A' + choiceCount;
+}
 
 std::string upperCase(std::string key) {
     for (char& c : key) {
@@ -56,9 +52,9 @@ void drawQuestion(const std::string& placeName) {
 
 } // namespace
 
-void askQuestion(short& rightResult, char& rightLetter) {
-    const Place& place = placeTable[choosePlace()];
-    rightLetter = countryLetter(place.placeCountry);
+void askQuestion(bool& judgedRight, char& askedLetter) {
+    const Place& place = placeTable[chooseQuestionPlace()];
+    askedLetter = countryLetter(place.placeCountry);
     drawQuestion(place.placeName);
 
     // A letter that came back with the time already out is judged and marked all the
@@ -66,7 +62,8 @@ void askQuestion(short& rightResult, char& rightLetter) {
     const std::string key = readAnswerKey();
     if (isLetter(key)) {
         const char letter = key[0];
-        rightResult = letter == rightLetter ? 1 : 0;
+        judgedRight = letter == askedLetter;
+        noteChosenLetter(letter);
         setColour(15, 0);
         if (letter <= 'M') {
             writeAt(letter - 58, 35, cp437("════>"));
@@ -102,9 +99,9 @@ std::string readAnswerKey() {
 }
 
 void showCorrectCountry() {
-    const int country = answerLetter - 64;
+    const int country = rightLetter - 64;
     setColour(0, 7);
-    if (answerLetter <= 'M') {
+    if (rightLetter <= 'M') {
         writeAt(6 + country, 43, nameLine(country));
     } else {
         writeAt(6 + country - 13, 65, nameLine(country));

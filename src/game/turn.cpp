@@ -3,8 +3,11 @@
 #include "board/board.h"
 #include "board/picker.h"
 #include "board/turnscreens.h"
-#include "game/startup.h"
-#include "game/state.h"
+#include "highscores/file.h"
+#include "learning/learning.h"
+#include "learning/practice.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -74,7 +77,7 @@ void startTurn() {
     announceTurn();
     endIfQuit();
     turnOver = false;
-    drawGameBoard();
+    drawGameBoard(highScoreTable[1].entryScore);
 }
 
 void lateFeedback() {
@@ -132,21 +135,26 @@ void completeLevel() {
 }
 
 void playQuestion() {
-    startTicker(0.1, onTick);
-    tickerOn();
+    if (!practiceMode) { // practice has no clock: the time never runs out
+        startTicker(0.1, onTick);
+        tickerOn();
+    }
     timeLeft = 20;
-    askQuestion(answerRight, answerLetter);
+    askQuestion(answerRight, rightLetter);
     tickerOff();
     endIfQuit();
+    noteOutcome(timeLeft < 0  ? QuestionOutcome::late
+                : answerRight ? QuestionOutcome::right
+                              : QuestionOutcome::wrong);
     pauseAndCheck(2); // the player's choice stays in view
 
     PlayerState& player = players[currentPlayer];
     if (timeLeft < 0) {
         lateFeedback();
         turnOver = true;
-    } else if (answerRight == 0) {
+    } else if (!answerRight) {
         wrongFeedback();
-        turnOver = true;
+        turnOver = !practiceMode; // in practice a fault ends nothing
     } else {
         rightFeedback();
         player.rightInLevel = static_cast<short>(player.rightInLevel + 1);
@@ -172,9 +180,10 @@ void startNewGame() {
     for (int p = 1; p <= playerCount; ++p) players[p].livesLeft = 3;
     players[1].rightInLevel = 0;
     players[2].rightInLevel = 0;
-    players[1].level = 1;
-    players[2].level = 1;
-    for (int i = 1; i <= 20; ++i) recentPlaces[i] = 0;
+    players[1].level = startLevel;
+    players[2].level = startLevel;
+    forgetRecentPlaces();
+    startLearning();
 }
 
 void playGame() {

@@ -85,7 +85,7 @@ int attributeAt(int row, int column) {
 const ScreenModel& screenModel() { return screen; }
 
 int monochromeMemoryByte() {
-    return internal::device().monochrome() ? screen.cells[1][1].character : 0;
+    return currentDevice().monochrome() ? screen.cells[1][1].character : 0;
 }
 
 void internal::resetScreen() {
