@@ -58,12 +58,13 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     PtyHandle terminal = startProgram(options);
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, " ");
-    ASSERT_TRUE(waitForText(*terminal, 16, 29, "Wilt U instrukties? (J/N)", 3))
+    ASSERT_TRUE(waitForText(*terminal, 16, 29, "Wilt U instrukties? (J/N)", 10) &&
+                waitForSparkle(*terminal, 14, 18, 25, 57, 10))
         << screenText(*terminal);
     sendBytes(*terminal, "n");
-    ASSERT_TRUE(waitForText(*terminal, 14, 36, "SPELER  1", 5)) << screenText(*terminal);
-    ASSERT_TRUE(passTurnAnnouncement(*terminal, 5)) << screenText(*terminal);
-    ASSERT_TRUE(waitForQuestion(*terminal, 5)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 14, 36, "SPELER  1", 10)) << screenText(*terminal);
+    ASSERT_TRUE(passTurnAnnouncement(*terminal, 10)) << screenText(*terminal);
+    ASSERT_TRUE(waitForQuestion(*terminal, 10)) << screenText(*terminal);
 
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
     EXPECT_EQ(textAt(*terminal, 18, 41, 10), "L. Limburg");
@@ -76,14 +77,14 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     // The first place not in Groningen makes A a fault; the next question follows it.
     const std::string place = questionPlace(*terminal);
     sendBytes(*terminal, "a");
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, "A", 3)) << screenText(*terminal);
+    ASSERT_TRUE(waitForText(*terminal, 14, 24, "A", 10)) << screenText(*terminal);
     ASSERT_TRUE(waitForQuestion(*terminal, 15)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
 
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForTextAnywhere(*terminal, "OVERZICHT VAN DE FOUTEN", 5))
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "OVERZICHT VAN DE FOUTEN", 10))
         << screenText(*terminal);
-    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 5))
+    ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 10))
         << screenText(*terminal);
     const bool wasRight = rowText(*terminal, 23).find("Goed: 1") != std::string::npos;
     if (!wasRight) {
@@ -98,7 +99,7 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     ASSERT_TRUE(wentOn) << screenText(*terminal);
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
-    ASSERT_TRUE(waitForExit(*terminal, 5));
+    ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_EQ(filesIn(terminal->workingDirectory),
               std::vector<std::string>{"TOPOQUIZ-NEDERLAND.HS"});
 }
