@@ -1,0 +1,330 @@
+// The browser edition in Debian's chromium, driven through the DevTools protocol: a whole
+// game read off the page's screen cells, the high score kept across a reload, a page
+// without storage, and the idle cost of the title screen.
+//
+//   node page_test.mjs BUILD_WEB_FOLDER
+// With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of the title screen.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+const webFolder = resolve(process.argv[2] ?? 'build-web');
+const chromium = process.env.TOPOQUIZ_CHROMIUM ?? '/usr/bin/chromium';
+
+// The places of the first level, with the letters of their countries in the picker.
+// The page is tested from outside only, so the test keeps its own copy of that level.
+const levelOnePlaces = {
+    Oslo: 'B', Stockholm: 'C', Helsinki: 'D', Kopenhagen: 'E', Dublin: 'F', Londen: 'G',
+    Amsterdam: 'H', Brussel: 'I', Luxemburg: 'J', Parijs: 'K', Madrid: 'L', Barcelona: 'L',
+    Lissabon: 'M', Rome: 'N', Napels: 'N', Wenen: 'O', Bern: 'P', Berlijn: 'Q', 'München': 'Q',
+    Warschau: 'R', Praag: 'S', Boedapest: 'T', Boekarest: 'U', Belgrado: 'W', Athene: 'Y',
+    Moskou: 'Z',
+};
+
+// ---- A static server on a free port of 127.0.0.1 ----
+
+const types = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+};
+let server;
+let origin;
+
+before(async () => {
+    server = createServer((request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = normalize(join(webFolder, path === '/' ? 'index.html' : path));
+        if (!file.startsWith(webFolder)) {
+            response.writeHead(403).end();
+            return;
+        }
+        try {
+            const body = readFileSync(file);
+            response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'text/plain' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(done => server.listen(0, '127.0.0.1', done));
+    origin = `http://127.0.0.1:${server.address().port}`;
+});
+
+after(() => server.close());
+
+// ---- The browser ----
+
+async function startBrowser() {
+    const profile = mkdtempSync(join(tmpdir(), 'topoquiz-chromium-'));
+    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--disable-quic',
+        '--disable-default-apps', '--disable-extensions', '--mute-audio',
+        '--autoplay-policy=user-gesture-required'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch({
+        executablePath: chromium, headless: true, userDataDir: profile, args,
+        defaultViewport: { width: 1456, height: 880 },
+    });
+    const close = async () => {
+        await browser.close();
+        rmSync(profile, { recursive: true, force: true });
+    };
+    return { browser, close };
+}
+
+async function openGame(browser, prepare) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', error => problems.push(String(error)));
+    if (prepare) await page.evaluateOnNewDocument(prepare);
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+    return { page, problems };
+}
+
+// ---- Reading the screen ----
+
+const screen = page => page.evaluate(() => window.topoquiz.cells());
+
+// Text at a row and column, counted from 1.
+const textIn = (cells, row, column, length) =>
+    [...cells.text[row - 1]].slice(column - 1, column - 1 + length).join('');
+
+const attributeAt = (cells, row, column) =>
+    parseInt(cells.attributes[row - 1].slice((column - 1) * 2, column * 2), 16);
+
+const shown = cells => cells.text.map((line, i) => `${String(i + 1).padStart(2)}|${line}|`).join('\n');
+
+// Polls the screen until check holds; the last screen is in the failure.
+async function waitFor(page, what, check, seconds = 20) {
+    const deadline = Date.now() + seconds * 1000;
+    let cells;
+    for (;;) {
+        cells = await screen(page);
+        const cursor = await page.evaluate(() => window.topoquiz.cursor());
+        if (check(cells, cursor)) return cells;
+        if (Date.now() > deadline) assert.fail(`no ${what} within ${seconds} s:\n${shown(cells)}`);
+        await new Promise(done => setTimeout(done, 50));
+    }
+}
+
+const waitForText = (page, row, column, text, seconds) =>
+    waitFor(page, `"${text}" at ${row},${column}`,
+        cells => textIn(cells, row, column, [...text].length) === text, seconds);
+
+// The screens throw away keys typed before their waiting loop runs; its sparkles show it.
+const sparkleIn = (cells, top, bottom, left, right) => {
+    for (let row = top; row <= bottom; row++) {
+        if (textIn(cells, row, left, right - left + 1).includes('░')) return true;
+    }
+    return false;
+};
+
+async function waitForTitle(page) {
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
+    await waitForText(page, 25, 34, '[Esc] = Einde');
+    // The credit runs along row 21 once the title's loop waits for a key.
+    await waitFor(page, 'the running credit', cells => textIn(cells, 21, 1, 80).includes('ZRM'));
+}
+
+async function waitForQuestion(page) {
+    const cells = await waitFor(page, 'a question', (c, cursor) =>
+        cursor.visible && cursor.row === 14 && cursor.column === 24 &&
+        textIn(c, 14, 7, 14) === 'Kies het land:' && textIn(c, 9, 2, 27).trim() !== '');
+    return textIn(cells, 9, 2, 27).trim();
+}
+
+async function passTurnAnnouncement(page, press) {
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
+    await waitForText(page, 14, 36, 'SPELER ');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 28, 52), 5);
+    await press();
+}
+
+async function startOnePlayerGame(page) {
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 14, 18, 25, 57), 5);
+    await page.keyboard.press('KeyN');
+    await waitForText(page, 24, 30, 'Kies het aantal spelers');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 27, 54), 5);
+    await page.keyboard.press('Digit1');
+}
+
+// A key with a character puppeteer's keyboard does not know, as a real key event.
+async function typeCharacter(page, character) {
+    const session = await page.createCDPSession();
+    for (const type of ['keyDown', 'keyUp']) {
+        await session.send('Input.dispatchKeyEvent',
+            { type, key: character, text: type === 'keyDown' ? character : undefined });
+    }
+    await session.detach();
+}
+
+const storedFile = page => page.evaluate(() => {
+    try {
+        return Array.from(FS.readFile('/topoquiz/TOPOQUIZ.HS'));
+    } catch {
+        return null;
+    }
+});
+
+const renderersCpu = async browser => {
+    const session = await browser.target().createCDPSession();
+    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+    await session.detach();
+    let renderer = 0;
+    let all = 0;
+    for (const process of processInfo) {
+        all += process.cpuTime;
+        if (process.type === 'renderer') renderer += process.cpuTime;
+    }
+    return { renderer, all };
+};
+
+// ---- The tests ----
+
+test('a whole game on the page, its high score kept across a reload', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        let { page, problems } = await openGame(browser);
+        await startOnePlayerGame(page);
+        // The on-screen keys answer the turn announcement.
+        await page.click('#toetsen-knop');
+        await page.waitForSelector('#toetsen button');
+        const space = await page.$$eval('#toetsen button', buttons =>
+            buttons.findIndex(button => button.textContent === 'spatie'));
+        assert.ok(space >= 0, 'no space key among the on-screen keys');
+        await passTurnAnnouncement(page, async () =>
+            (await page.$$('#toetsen button'))[space].click());
+        await page.click('#toetsen-knop'); // hidden again
+
+        let place = await waitForQuestion(page);
+        let right = levelOnePlaces[place];
+        assert.ok(right, `not a first-level place: "${place}"`);
+        const before = await screen(page);
+        assert.equal(textIn(before, 3, 5, 16), 'SCORE 1 :      0');
+        assert.equal(textIn(before, 4, 55, 22), 'HOOGSTE SCORE :      0');
+        await page.keyboard.press(`Key${right}`);
+        let cells = await waitForText(page, 18, 13, 'G O E D');
+        assert.equal(textIn(cells, 3, 5, 16), 'SCORE 1 :     10');
+        // The right country is marked: black on light grey from its name's column.
+        const row = right <= 'M' ? right.charCodeAt(0) - 58 : right.charCodeAt(0) - 71;
+        assert.equal(attributeAt(cells, row, right <= 'M' ? 44 : 66), 0x70);
+        assert.ok(await page.evaluate(() => window.topoquiz.tonesPlayed()) > 0,
+            'no tone reached the page\'s audio');
+
+        for (let fault = 1; fault <= 3; fault++) {
+            place = await waitForQuestion(page);
+            right = levelOnePlaces[place];
+            assert.ok(right, `not a first-level place: "${place}"`);
+            await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+            await waitForText(page, 18, 13, 'F O U T');
+            if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        }
+        await waitForText(page, 16, 30, 'UW SPEL IS AFGELOPEN');
+        await waitForText(page, 10, 30, 'HOOGSTE SCORES');
+        cells = await waitForText(page, 25, 30, 'Voer uw naam in');
+        assert.equal(textIn(cells, 12, 25, 3), ' 1.');
+        assert.equal(textIn(cells, 12, 50, 7), '     10');
+        await waitFor(page, 'the name field\'s cursor', (c, cursor) =>
+            cursor.visible && cursor.row === 12 && cursor.column === 30);
+        await page.keyboard.type('Ren');
+        await typeCharacter(page, 'é');
+        await page.keyboard.type('e');
+        await page.keyboard.press('Enter');
+        cells = await waitForText(page, 25, 30, 'Druk op de spatiebalk');
+        assert.equal(textIn(cells, 12, 30, 15), 'Renée          ');
+
+        // The same 190 bytes as in a terminal: the name in code page 437, the score
+        // little-endian, the records no game filled zero bytes.
+        const stored = await storedFile(page);
+        const expected = [...'Ren'].map(c => c.charCodeAt(0)).concat([0x82, 0x65],
+            Array(10).fill(0x20), [10, 0, 0, 0], Array(171).fill(0));
+        assert.deepEqual(stored, expected);
+
+        await waitFor(page, 'the twinkling frame', c => [8, 23].some(r =>
+            [...textIn(c, r, 20, 42)].some((glyph, i) =>
+                glyph === '░' && (attributeAt(c, r, 20 + i) & 15) !== 15)), 5);
+        await page.keyboard.press('Space');
+        await waitForTitle(page);
+        assert.deepEqual(problems, []);
+
+        // A new visit: the file comes back from the browser's storage before the game
+        // reads it.
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        assert.deepEqual(await storedFile(page), expected);
+
+        if (process.env.TOPOQUIZ_SCREENSHOT) {
+            writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
+        }
+
+        // Idle on the title: what the page costs the browser while nobody plays.
+        const seconds = 10;
+        const start = await renderersCpu(browser);
+        await new Promise(done => setTimeout(done, seconds * 1000));
+        const end = await renderersCpu(browser);
+        console.log(`# idle title, ${seconds} s: renderer ${
+            ((end.renderer - start.renderer) / seconds).toFixed(4)} core, whole browser ${
+            ((end.all - start.all) / seconds).toFixed(4)} core`);
+
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        await waitForQuestion(page);
+        cells = await screen(page);
+        assert.equal(textIn(cells, 4, 55, 22), 'HOOGSTE SCORE :     10');
+
+        // Esc gives the game up, a second one on the title ends the program.
+        await page.keyboard.press('Escape');
+        await waitForTitle(page);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => window.topoquiz.ended());
+        assert.match(await page.$eval('#status', s => s.textContent), /afgelopen/);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('a page without storage shows the disk message once and goes on', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        // As a private window may: the browser refuses to open the database.
+        const { page, problems } = await openGame(browser, () => {
+            IDBFactory.prototype.open = () => {
+                throw new DOMException('The operation is insecure.', 'SecurityError');
+            };
+        });
+        await waitForText(page, 22, 21, 'HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN');
+        await waitForText(page, 23, 26, 'DRUK OP EEN WILLEKEURIGE TOETS');
+        await page.keyboard.press('KeyX');
+        await waitForTitle(page);
+        // A game played without storage ends without a table or a second message.
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        for (let fault = 1; fault <= 3; fault++) {
+            const place = await waitForQuestion(page);
+            const right = levelOnePlaces[place];
+            assert.ok(right, `not a first-level place: "${place}"`);
+            await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+            await waitForText(page, 18, 13, 'F O U T');
+            if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        }
+        await waitForText(page, 16, 30, 'UW SPEL IS AFGELOPEN');
+        const cells = await waitFor(page, 'the title, without a table', c => {
+            assert.notEqual(textIn(c, 10, 30, 14), 'HOOGSTE SCORES');
+            return textIn(c, 25, 34, 13) === '[Esc] = Einde';
+        }, 30);
+        assert.ok(!cells.text.join('').includes('HIGH-SCORES KUNNEN'));
+        assert.equal(await storedFile(page), null);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
