@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 namespace topoquiz {
-void askQuestion(short& answerRight, char& answerLetter);
+// Asks the chosen place. rightLetter becomes the letter of its country; rightResult
+// tells whether the player's letter was that one, and stays as it was when no letter
+// came (time out, Esc).
+void askQuestion(bool& rightResult, char& rightLetter);
 std::string readAnswerKey();
 void showCorrectCountry();
 void resetCountryList();

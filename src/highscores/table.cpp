@@ -1,11 +1,11 @@
 #include "highscores/table.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/editor.h"
-#include "menus/waiting.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <utility>
 
@@ -103,7 +103,7 @@ void recordHighScores() {
     if (!saveHighScores()) return; // the disk message stays on the screen
     setColour(15, 0);
     moveCursor(25, 30, false);
-    writeText(cp437("Druk op de spatiebalk"));
+    writeText(pressSpaceText);
     waitForKey({keys::space, keys::escape}, sparkleHighScoreFrame);
 }
 

@@ -1,8 +1,7 @@
 #include "board/turnscreens.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 namespace topoquiz {

@@ -1,7 +1,8 @@
 #include "game/script.h"
 
-#include "game/state.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 #include <sstream>

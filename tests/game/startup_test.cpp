@@ -3,8 +3,10 @@
 #include "highscores/posixfile.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
 
 #include <cerrno>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "game/script.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -346,10 +346,10 @@ TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
 // found to have run out, and the contrast of a letter one tick earlier.
 struct LastMomentCase {
     char plan; // as in Script::answers
-    short answerRightBefore;
+    bool answerRightBefore;
     std::string message;
     int messageAfterTicks; // from the tick at which the question began
-    short answerRightAfter;
+    bool answerRightAfter;
     short livesLeft;
     int score;
 };
@@ -381,13 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
     GameFlow, LastMoment,
     ::testing::Values(
         // No key: the 200th run ends the question.
-        LastMomentCase{'L', 1, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'L', true, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // The right letter with the 200th run: judged, but late.
-        LastMomentCase{'r', 0, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'r', false, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // Esc with the 200th run: late, and not a quit.
-        LastMomentCase{'e', 1, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'e', true, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // The right letter one tick before it: in time.
-        LastMomentCase{'s', 0, "message G O E D", 399 + 36 + 18, 1, 3, 10}),
+        LastMomentCase{'s', false, "message G O E D", 399 + 36 + 18, true, 3, 10}),
     [](const auto& testCase) { return std::string("plan_") + testCase.param.plan; });
 
 struct EscCase {
@@ -465,8 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<int> placesWithPerturbation(SimDevice& sim, const std::string& perturbOn) {
     sim.time = 0;
     resetTerminal();
-    resetGameState();
-    quitRequested = false;
+    resetState();
     playerCount = 1;
     startNewGame();
     players[1].rightInLevel = 9;

@@ -2,11 +2,10 @@
 // layer, and the error trap.
 #include "sim/fixture.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 

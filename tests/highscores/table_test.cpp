@@ -3,11 +3,12 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 

@@ -1,9 +1,9 @@
-#include "game/startup.h"
 #include "menus/instructions.h"
 #include "menus/support.h"
-#include "menus/waiting.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
+#include "ui/waiting.h"
 
 namespace topoquiz {
 namespace {

@@ -1,8 +1,6 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
-#include "highscores/file.h"
 #include "places/places.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
@@ -74,11 +72,7 @@ void SimTest::SetUp() {
     std::filesystem::current_path(testDirectory);
 
     useDevice(sim);
-    resetTerminal();
-    resetStartupState();
-    resetGameState();
-    resetPlaces();
-    resetHighScores();
+    resetProgram();
     storeCountryNames();
     loadPlaces();
 }

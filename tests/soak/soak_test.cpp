@@ -6,9 +6,10 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -446,13 +447,7 @@ void onIdle(SoakRun& run) {
 }
 
 // A program that has ended starts afresh, as a new process would, with the file it left.
-void restartProgram() {
-    resetTerminal();
-    resetStartupState();
-    resetGameState();
-    resetPlaces();
-    resetHighScores();
-}
+void restartProgram() { resetProgram(); }
 
 class SoakTest : public SimTest {};
 

@@ -1,0 +1,30 @@
+#include "ui/text.h"
+
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+namespace topoquiz {
+
+void writeAt(int row, int column, const std::string& text) {
+    moveCursor(row, column, false);
+    writeText(text);
+}
+
+void writeLineAt(int row, int column, const std::string& text) {
+    writeAt(row, column, text);
+    endLine();
+}
+
+// Five spaces, then the nine glyphs two columns apart: letters six wide, the hyphen three.
+const std::string titleBlockRows[6] = {
+    "",
+    cp437("     ██████  ▄████▄  █████▄  ▄████▄       ▄████▄  ██  ██   ████   ██████"),
+    cp437("       ██    ██  ██  ██  ██  ██  ██       ██  ██  ██  ██    ██       ▄█▀"),
+    cp437("       ██    ██  ██  █████▀  ██  ██  ▀▀▀  ██  ██  ██  ██    ██     ▄█▀  "),
+    cp437("       ██    ██  ██  ██      ██  ██       ██ ▀█▄  ██  ██    ██    ██    "),
+    cp437("       ██    ▀████▀  ██      ▀████▀       ▀███▀█  ▀████▀   ████   ██████"),
+};
+
+const std::string pressSpaceText = "Druk op de spatiebalk";
+
+} // namespace topoquiz
