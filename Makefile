@@ -4,7 +4,7 @@ DESTDIR ?=
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build play test install uninstall deb clean
+.PHONY: all deps build play test install uninstall deb clean web web-deps web-test-deps web-play
 
 all: build
 
@@ -32,7 +32,7 @@ SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 # UndefinedBehaviorSanitizer. The fuzz targets carry those sanitizers themselves and
 # run in the first pass only.
 test: deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build web-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF
 	cmake --build $(SANITIZE_BUILD)
@@ -62,4 +62,34 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+
+# The browser edition: index.html, page.js, topoquiz.js and topoquiz.wasm in
+# $(WEB_BUILD)/, for any static web server (CMake keeps its files in .cmake/ there). Debian's emcc runs its optimiser under the
+# machine's node, which finds Debian's JavaScript modules only through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web-deps:
+	@sh tools/deps.sh emscripten
+
+web: web-deps
+	@test -f $(WEB_BUILD)/.cmake/CMakeCache.txt || \
+	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.cmake $(GENERATOR) \
+	    -DCMAKE_BUILD_TYPE=Release -DTOPOQUIZ_WEB_OUTPUT=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/.cmake
+
+# Serves the page on a free port of this machine only; the address is printed.
+web-play: web
+	cd $(WEB_BUILD) && python3 -u -m http.server --bind 127.0.0.1 0
+
+# The page's test: Debian's chromium, driven from node by puppeteer-core, which
+# downloads no browser of its own.
+WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
+
+web-test-deps: web
+	@sh tools/deps.sh chromium $(if $(shell command -v npm),,nodejs npm)
+	@$(MAKE) --no-print-directory $(WEB_TEST_MODULES)
+
+$(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund

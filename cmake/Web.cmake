@@ -2,9 +2,9 @@
 # WebAssembly, with the page's own index.html and script beside the .js and .wasm.
 
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/terminal/*.cpp src/places/*.cpp src/game/*.cpp src/menus/*.cpp
-  src/board/*.cpp src/highscores/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "src/game/main\\.cpp$")
+  src/terminal/*.cpp src/places/*.cpp src/state/*.cpp src/ui/*.cpp src/game/*.cpp
+  src/menus/*.cpp src/board/*.cpp src/highscores/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "src/game/(web_)?main\\.cpp$")
 file(GLOB WEB_RENDER_SOURCES CONFIGURE_DEPENDS src/devices/render/*.cpp)
 file(GLOB WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/devices/web/*.cpp)
 
@@ -14,10 +14,12 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/game/options.cpp APPEND
 # Exceptions carry a given-up game back to the main loop.
 add_compile_options(-fexceptions)
 
-add_executable(topoquiz ${WEB_CORE_SOURCES} ${WEB_RENDER_SOURCES} ${WEB_DEVICE_SOURCES}
-  src/devices/clock.cpp)
+add_executable(topoquiz src/game/web_main.cpp ${WEB_CORE_SOURCES} ${WEB_RENDER_SOURCES}
+  ${WEB_DEVICE_SOURCES} src/devices/clock.cpp)
 target_include_directories(topoquiz PRIVATE src)
-set_target_properties(topoquiz PROPERTIES SUFFIX ".js")
+set(TOPOQUIZ_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page is put together")
+set_target_properties(topoquiz PROPERTIES SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${TOPOQUIZ_WEB_OUTPUT})
 # The game's waits stay blocking calls: ASYNCIFY turns each sleep into a return to
 # the browser's event loop. The high scores live in IndexedDB (IDBFS).
 target_link_options(topoquiz PRIVATE
@@ -29,9 +31,13 @@ target_link_options(topoquiz PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js)
 
-set(WEB_PAGE_FILES index.html page.js)
-foreach(pageFile ${WEB_PAGE_FILES})
-  add_custom_command(TARGET topoquiz POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different
-            ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile} $<TARGET_FILE_DIR:topoquiz>/${pageFile})
+# The page itself is ours, beside what the linker writes.
+set(WEB_PAGE_OUTPUTS)
+foreach(pageFile index.html page.js)
+  add_custom_command(OUTPUT ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile}
+            ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile})
+  list(APPEND WEB_PAGE_OUTPUTS ${TOPOQUIZ_WEB_OUTPUT}/${pageFile})
 endforeach()
+add_custom_target(topoquiz_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -5,7 +5,7 @@
 //   node page_test.mjs BUILD_WEB_FOLDER
 // With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of the title screen.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -13,6 +13,10 @@ import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const webFolder = resolve(process.argv[2] ?? 'build-web');
+if (!existsSync(join(webFolder, 'topoquiz.wasm'))) {
+    console.error(`page_test: no page in ${webFolder}: make web builds it`);
+    process.exit(1);
+}
 const chromium = process.env.TOPOQUIZ_CHROMIUM ?? '/usr/bin/chromium';
 
 // The places of the first level, with the letters of their countries in the picker.
@@ -265,14 +269,19 @@ test('a whole game on the page, its high score kept across a reload', async () =
             writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
         }
 
-        // Idle on the title: what the page costs the browser while nobody plays.
+        // Idle on the title: what the page costs the browser while nobody plays, in the
+        // first seconds after loading (the engine still compiles the game's hot code)
+        // and in the seconds after them. Printed for the README, not judged.
         const seconds = 10;
-        const start = await renderersCpu(browser);
-        await new Promise(done => setTimeout(done, seconds * 1000));
-        const end = await renderersCpu(browser);
-        console.log(`# idle title, ${seconds} s: renderer ${
-            ((end.renderer - start.renderer) / seconds).toFixed(4)} core, whole browser ${
-            ((end.all - start.all) / seconds).toFixed(4)} core`);
+        let start = await renderersCpu(browser);
+        for (const when of ['just loaded', 'settled']) {
+            await new Promise(done => setTimeout(done, seconds * 1000));
+            const end = await renderersCpu(browser);
+            console.log(`# idle title, ${when}, ${seconds} s: renderer ${
+                ((end.renderer - start.renderer) / seconds).toFixed(3)} core, whole browser ${
+                ((end.all - start.all) / seconds).toFixed(3)} core`);
+            start = end;
+        }
 
         await startOnePlayerGame(page);
         await passTurnAnnouncement(page, () => page.keyboard.press('Space'));

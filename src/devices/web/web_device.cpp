@@ -60,9 +60,9 @@ EM_ASYNC_JS(int, mountScoreFolder, (const char* path), {
     const folder = UTF8ToString(path);
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
-    const stored = await new Promise(resolve => {
+    const stored = await new Promise(resolve = > {
         try {
-            FS.syncfs(true, error => resolve(!error));
+            FS.syncfs(true, error = > resolve(!error));
         } catch (error) {
             resolve(false);
         }
@@ -74,14 +74,8 @@ EM_ASYNC_JS(int, mountScoreFolder, (const char* path), {
 
 constexpr const char* scoreFolder = "/topoquiz";
 
-// How often a blinking screen is looked at while the game sleeps.
-constexpr double blinkCheckSeconds = 0.05;
 // A browser's timer takes at most about 24 days; a hidden page wakes to look again.
 constexpr double longestNapSeconds = 60;
-
-bool samePhase(BlinkPhase a, BlinkPhase b) {
-    return a.textVisible == b.textVisible && a.cursorVisible == b.cursorVisible;
-}
 
 } // namespace
 
@@ -130,16 +124,6 @@ void WebDevice::followPage() {
     hidden = nowHidden;
 }
 
-bool WebDevice::anythingBlinks() const {
-    if (wanted.cursorVisible) return true;
-    for (int row = 1; row <= screenRows; row++) {
-        for (int column = 1; column <= screenColumns; column++) {
-            if ((wanted.cells[row][column].attribute & 128) != 0) return true;
-        }
-    }
-    return false;
-}
-
 void WebDevice::draw() {
     BlinkPhase phase = blinkPhaseAt(now());
     if (!drawnOnce) {
@@ -178,9 +162,10 @@ void WebDevice::waitUntil(double deadline) {
         double left = deadline - now();
         if (left <= 0) return;
         double nap = std::min(left, longestNapSeconds);
-        if (!hidden && anythingBlinks()) nap = std::min(nap, blinkCheckSeconds);
-        pageSleep(nap * 1000);
-        if (!samePhase(blinkPhaseAt(now()), shownPhase)) draw();
+        // Wakes for the next blink of text or cursor, to draw it.
+        if (!hidden) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
+        pageSleep(std::max(0.0, nap) * 1000);
+        if (blinkPhaseAt(now()) != shownPhase) draw();
     }
 }
 

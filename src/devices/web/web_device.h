@@ -34,7 +34,6 @@ class WebDevice : public Device {
   private:
     void followPage();
     void draw();
-    bool anythingBlinks() const;
 
     bool opened = false;
     bool hidden = false; // the page is not shown: the clock stands still
