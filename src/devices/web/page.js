@@ -267,6 +267,22 @@
             }
             sounding.clear();
         },
+        // Mounts the browser's stored folder and reads it in; 1 when that worked. Without
+        // storage the folder is made read-only, so that creating the file fails as on a
+        // write-protected disk.
+        async mountScores(fileSystem, storedFileSystem, folder) {
+            fileSystem.mkdir(folder);
+            fileSystem.mount(storedFileSystem, {}, folder);
+            const stored = await new Promise(resolve => {
+                try {
+                    fileSystem.syncfs(true, error => resolve(!error));
+                } catch (error) {
+                    resolve(false);
+                }
+            });
+            if (!stored) fileSystem.chmod(folder, 0o555);
+            return stored ? 1 : 0;
+        },
         ended() {
             programEnded = true;
             status.textContent = 'Het spel is afgelopen. Herlaad de pagina om opnieuw te spelen.';

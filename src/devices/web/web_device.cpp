@@ -14,7 +14,8 @@ namespace topoquiz {
 
 namespace {
 
-// What the page's script (page.js, global topoquizPage) does for the device.
+// What the page's script (page.js, global topoquizPage) does for the device. The
+// bodies are JavaScript: kept to one call each, out of the C++ formatter's way.
 
 EM_JS(void, pageAttach,
       (const std::uint8_t* frame, const void* model, int cellsOffset, int rowStride,
@@ -56,21 +57,8 @@ EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await topoquizPage.sleep(m
 
 // The stored folder is read into memory before the game starts; every fsync of a file
 // in it writes it back (emscripten's fsync under ASYNCIFY), failing with EIO.
-EM_ASYNC_JS(int, mountScoreFolder, (const char* path), {
-    const folder = UTF8ToString(path);
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-    const stored = await new Promise(resolve = > {
-        try {
-            FS.syncfs(true, error = > resolve(!error));
-        } catch (error) {
-            resolve(false);
-        }
-    });
-    // Read-only, the folder refuses to create the file: the disk message, once.
-    if (!stored) FS.chmod(folder, 365);
-    return stored ? 1 : 0;
-});
+EM_ASYNC_JS(int, mountScoreFolder, (const char* path),
+            { return await topoquizPage.mountScores(FS, IDBFS, UTF8ToString(path)); });
 
 constexpr const char* scoreFolder = "/topoquiz";
 
