@@ -219,8 +219,22 @@ test('a whole game on the page, its high score kept across a reload', async () =
         // The right country is marked: black on light grey from its name's column.
         const row = right <= 'M' ? right.charCodeAt(0) - 58 : right.charCodeAt(0) - 71;
         assert.equal(attributeAt(cells, row, right <= 'M' ? 44 : 66), 0x70);
-        assert.ok(await page.evaluate(() => window.topoquiz.tonesPlayed()) > 0,
-            'no tone reached the page\'s audio');
+        // Its three high-low beeps reached the audio clock back to back, two clock
+        // ticks each.
+        const tick = 1 / 18.20648193359375;
+        const tones = await page.evaluate(() => window.topoquiz.tones());
+        const beeps = [300, 500, 300, 500, 300, 500];
+        const at = tones.findIndex((_, i) =>
+            beeps.every((frequency, k) => tones[i + k]?.frequency === frequency));
+        assert.ok(at >= 0, `no right-answer beeps among ${JSON.stringify(tones)}`);
+        for (let k = 0; k < beeps.length; k++) {
+            const tone = tones[at + k];
+            assert.ok(Math.abs(tone.length - 2 * tick) < 0.001, JSON.stringify(tone));
+            if (k > 0) {
+                const gap = tone.start - tones[at + k - 1].start;
+                assert.ok(Math.abs(gap - 2 * tick) < 0.005, `gap ${gap} before beep ${k + 1}`);
+            }
+        }
 
         for (let fault = 1; fault <= 3; fault++) {
             place = await waitForQuestion(page);
@@ -295,6 +309,59 @@ test('a whole game on the page, its high score kept across a reload', async () =
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => window.topoquiz.ended());
         assert.match(await page.$eval('#status', s => s.textContent), /afgelopen/);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('key events become the game\'s keys; the browser keeps its own', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser);
+        const extended = scanCode => 256 + scanCode;
+        const cases = [
+            [{ key: 'a', code: 'KeyA' }, 97, false],
+            [{ key: 'J', code: 'KeyJ', shiftKey: true }, 74, false],
+            [{ key: 'é', code: 'Digit2' }, 0x82, false],
+            [{ key: 'ë', code: 'Quote' }, 0x89, false],
+            [{ key: '€', code: 'KeyE' }, extended(255), false], // not in the code page
+            [{ key: '→', code: 'KeyI' }, extended(255), false], // the picture of code 26
+            [{ key: ' ', code: 'Space' }, 32, false],
+            [{ key: 'Escape', code: 'Escape' }, 27, false],
+            [{ key: 'Enter', code: 'NumpadEnter' }, 13, false],
+            [{ key: 'Backspace', code: 'Backspace' }, 8, false],
+            [{ key: 'ArrowLeft', code: 'ArrowLeft' }, extended(75), false],
+            [{ key: 'ArrowDown', code: 'ArrowDown' }, extended(80), false],
+            [{ key: 'Home', code: 'Home' }, extended(71), false],
+            [{ key: 'Delete', code: 'Delete' }, extended(83), false],
+            [{ key: 'Insert', code: 'Insert' }, extended(82), false],
+            [{ key: 'End', code: 'Numpad1' }, extended(79), false], // keypad, Num Lock off
+            [{ key: '1', code: 'Numpad1' }, 49, false],            // keypad, Num Lock on
+            [{ key: 'Tab', code: 'Tab', shiftKey: true }, extended(15), false],
+            [{ key: 'F1', code: 'F1' }, extended(59), false],
+            [{ key: 'F10', code: 'F10' }, extended(68), false],
+            [{ key: 'F5', code: 'F5' }, extended(63), true], // reloads the page
+            [{ key: 'F12', code: 'F12' }, extended(134), true],
+            [{ key: 'r', code: 'KeyR', ctrlKey: true }, null, true],
+            [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, null, true],
+            [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null, true],
+            [{ key: 'Dead', code: 'BracketLeft' }, null, true],
+        ];
+        for (const [init, code, browserToo] of cases) {
+            assert.deepEqual(await page.evaluate(i => window.topoquiz.keyHandling(i), init),
+                { code, browserToo }, JSON.stringify(init));
+        }
+
+        // The mute toggle silences the tones and is remembered for the next visit.
+        await page.keyboard.press('KeyX'); // the first key starts the sound
+        assert.equal(await page.evaluate(() => window.topoquiz.muted()), false);
+        await page.click('#geluid');
+        assert.equal(await page.evaluate(() => window.topoquiz.muted()), true);
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
         assert.deepEqual(problems, []);
     } finally {
         await close();

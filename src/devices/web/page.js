@@ -107,12 +107,19 @@
         if (wake) wake();
     }
 
-    window.addEventListener('keydown', event => {
-        if (event.isComposing) return;
+    // What a key event does: the code it gives the game (null for none), and whether
+    // the browser does its own work for it as well.
+    function keyHandling(event) {
+        if (event.isComposing) return { code: null, browserToo: true };
         const code = codeOfEvent(event);
+        return { code, browserToo: code === null || browserKeys.has(event.code) };
+    }
+
+    window.addEventListener('keydown', event => {
+        const { code, browserToo } = keyHandling(event);
         if (code === null) return;
         startSound();
-        if (!browserKeys.has(event.code)) event.preventDefault();
+        if (!browserToo) event.preventDefault();
         pushKey(code);
     });
 
@@ -152,7 +159,7 @@
     let volume = null;
     let muted = false;
     const sounding = new Set();
-    let tonesPlayed = 0;
+    const toneLog = []; // the latest tones, for tests
 
     // Browsers let a page make sound only after the player touched it.
     function startSound() {
@@ -257,7 +264,8 @@
                 oscillator.disconnect();
             };
             sounding.add(oscillator);
-            tonesPlayed++;
+            toneLog.push({ frequency: frequencyHz, start, length: lengthSeconds });
+            if (toneLog.length > 64) toneLog.shift();
         },
         stopTones() {
             for (const oscillator of sounding) {
@@ -299,7 +307,11 @@
     window.topoquiz = {
         ready: () => layout !== null,
         ended: () => programEnded,
-        tonesPlayed: () => tonesPlayed,
+        // The latest tones: frequency, start on the audio clock, length in seconds.
+        tones: () => toneLog.slice(),
+        muted: () => muted && (!volume || volume.gain.value === 0),
+        // What the page makes of a key event with these properties.
+        keyHandling: init => keyHandling(new KeyboardEvent('keydown', init)),
         // 25 rows of text, and of attributes as two hexadecimal digits per cell.
         cells() {
             const text = [];
