@@ -3,7 +3,7 @@
 // without storage, and the idle cost of the title screen.
 //
 //   node page_test.mjs BUILD_WEB_FOLDER
-// With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of the title screen.
+// With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of a question (PNG).
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -279,10 +279,6 @@ test('a whole game on the page, its high score kept across a reload', async () =
         await waitForTitle(page);
         assert.deepEqual(await storedFile(page), expected);
 
-        if (process.env.TOPOQUIZ_SCREENSHOT) {
-            writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
-        }
-
         // Idle on the title: what the page costs the browser while nobody plays, in the
         // first seconds after loading (the engine still compiles the game's hot code)
         // and in the seconds after them. Printed for the README, not judged.
@@ -302,6 +298,9 @@ test('a whole game on the page, its high score kept across a reload', async () =
         await waitForQuestion(page);
         cells = await screen(page);
         assert.equal(textIn(cells, 4, 55, 22), 'HOOGSTE SCORE :     10');
+        if (process.env.TOPOQUIZ_SCREENSHOT) {
+            writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
+        }
 
         // Esc gives the game up, a second one on the title ends the program.
         await page.keyboard.press('Escape');
@@ -368,7 +367,7 @@ test('key events become the game\'s keys; the browser keeps its own', async () =
     }
 });
 
-test('a page without storage shows the disk message once and goes on', async () => {
+test('a page without storage shows the disk message once and goes on; hidden, it stands still', async () => {
     const { browser, close } = await startBrowser();
     try {
         // As a private window may: the browser refuses to open the database.
@@ -385,6 +384,19 @@ test('a page without storage shows the disk message once and goes on', async () 
         await startOnePlayerGame(page);
         await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
         for (let fault = 1; fault <= 3; fault++) {
+            if (fault === 1) {
+                // Longer than a question behind another tab: a page nobody sees keeps its
+                // clock still, so the question still waits when it is shown again.
+                await waitForQuestion(page);
+                const other = await browser.newPage();
+                await other.bringToFront();
+                assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+                await new Promise(done => setTimeout(done, 25000));
+                await page.bringToFront();
+                await other.close();
+                const cells = await screen(page);
+                assert.notEqual(textIn(cells, 18, 13, 19), 'T I J D   I S   O M', shown(cells));
+            }
             const place = await waitForQuestion(page);
             const right = levelOnePlaces[place];
             assert.ok(right, `not a first-level place: "${place}"`);
