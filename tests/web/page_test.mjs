@@ -232,7 +232,7 @@ test('a whole game on the page, its high score kept across a reload', async () =
             assert.ok(Math.abs(tone.length - 2 * tick) < 0.001, JSON.stringify(tone));
             if (k > 0) {
                 const gap = tone.start - tones[at + k - 1].start;
-                assert.ok(Math.abs(gap - 2 * tick) < 0.005, `gap ${gap} before beep ${k + 1}`);
+                assert.ok(Math.abs(gap - 2 * tick) < 0.001, `gap ${gap} before beep ${k + 1}`);
             }
         }
 
@@ -390,7 +390,8 @@ test('a page without storage shows the disk message once and goes on; hidden, it
                 await waitForQuestion(page);
                 const other = await browser.newPage();
                 await other.bringToFront();
-                assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+                await page.waitForFunction(() => document.visibilityState === 'hidden',
+                    { polling: 100, timeout: 10000 });
                 await new Promise(done => setTimeout(done, 25000));
                 await page.bringToFront();
                 await other.close();

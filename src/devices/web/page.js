@@ -160,6 +160,7 @@
     let muted = false;
     const sounding = new Set();
     const toneLog = []; // the latest tones, for tests
+    let audioOffset = null; // audio clock minus game clock
 
     // Browsers let a page make sound only after the player touched it.
     function startSound() {
@@ -186,6 +187,9 @@
             // The choice then lasts for this visit only.
         }
     }
+
+    // A tap allows sound only when the finger lifts.
+    document.addEventListener('pointerup', startSound);
 
     document.addEventListener('visibilitychange', () => {
         if (audio) {
@@ -250,21 +254,31 @@
                 wake = done;
             });
         },
-        tone(frequencyHz, delaySeconds, lengthSeconds) {
+        // A tone between two moments of the game's clock, now being the game's present.
+        // The audio clock keeps one fixed distance to the game's, so that tones queued
+        // back to back sound back to back; it is measured again only when the two clocks
+        // have drifted apart (audio suspended or late).
+        tone(frequencyHz, start, end, now) {
             if (!audio || frequencyHz <= 0) return;
+            const distance = audio.currentTime - now;
+            if (audioOffset === null || Math.abs(distance - audioOffset) > 0.05) {
+                audioOffset = distance;
+            }
+            const begin = Math.max(audio.currentTime, start + audioOffset);
+            const finish = end + audioOffset;
+            if (finish <= begin) return;
             const oscillator = audio.createOscillator();
             oscillator.type = 'square';
             oscillator.frequency.value = frequencyHz;
             oscillator.connect(volume);
-            const start = audio.currentTime + delaySeconds;
-            oscillator.start(start);
-            oscillator.stop(start + lengthSeconds);
+            oscillator.start(begin);
+            oscillator.stop(finish);
             oscillator.onended = () => {
                 sounding.delete(oscillator);
                 oscillator.disconnect();
             };
             sounding.add(oscillator);
-            toneLog.push({ frequency: frequencyHz, start, length: lengthSeconds });
+            toneLog.push({ frequency: frequencyHz, start: begin, length: finish - begin });
             if (toneLog.length > 64) toneLog.shift();
         },
         stopTones() {

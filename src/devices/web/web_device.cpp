@@ -45,8 +45,8 @@ EM_JS(int, pageKeysWaiting, (), { return topoquizPage.keysWaiting(); });
 
 EM_JS(int, pageHidden, (), { return topoquizPage.hidden() ? 1 : 0; });
 
-EM_JS(void, pageTone, (double frequencyHz, double delaySeconds, double lengthSeconds),
-      { topoquizPage.tone(frequencyHz, delaySeconds, lengthSeconds); });
+EM_JS(void, pageTone, (double frequencyHz, double start, double end, double now),
+      { topoquizPage.tone(frequencyHz, start, end, now); });
 
 EM_JS(void, pageStopTones, (), { topoquizPage.stopTones(); });
 
@@ -158,9 +158,7 @@ void WebDevice::waitUntil(double deadline) {
 }
 
 void WebDevice::playTone(double frequencyHz, double start, double end) {
-    double current = now();
-    if (end <= current) return;
-    pageTone(frequencyHz, std::max(0.0, start - current), end - std::max(start, current));
+    pageTone(frequencyHz, start, end, now());
 }
 
 void WebDevice::stopTones() { pageStopTones(); }
