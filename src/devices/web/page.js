@@ -250,7 +250,9 @@
                     wake = null;
                     resolve();
                 };
-                const timer = setTimeout(done, milliseconds);
+                // Timers count whole milliseconds and would wake a fraction early,
+                // only to sleep again for the rest.
+                const timer = setTimeout(done, Math.ceil(milliseconds));
                 wake = done;
             });
         },
