@@ -58,7 +58,7 @@ void drawGameBoard(int bestScore) {
     writeAt(3, 55, cp437("NIVEAU        : "));
     formatNumber("######", player.level);
     writeAt(4, 55, cp437("HOOGSTE SCORE : "));
-    formatNumber("######", bestScore);
+    formatScore("######", bestScore);
 
     setColour(15, 0);
     writeAt(21, 1, frameTop(78));

@@ -48,9 +48,9 @@ void drawQuestion(const std::string& placeName) {
 
 } // namespace
 
-void askQuestion(bool& rightResult, char& rightLetter) {
+void askQuestion(bool& judgedRight, char& askedLetter) {
     const Place& place = placeTable[choosePlace()];
-    rightLetter = countryLetter(place.placeCountry);
+    askedLetter = countryLetter(place.placeCountry);
     drawQuestion(place.placeName);
 
     // A letter that came back with the time already out is judged and marked all the
@@ -58,7 +58,7 @@ void askQuestion(bool& rightResult, char& rightLetter) {
     const std::string key = readAnswerKey();
     if (isLetter(key)) {
         const char letter = key[0];
-        rightResult = letter == rightLetter;
+        judgedRight = letter == askedLetter;
         setColour(15, 0);
         if (letter <= 'M') {
             writeAt(letter - 58, 35, cp437("════>"));
@@ -94,9 +94,9 @@ std::string readAnswerKey() {
 }
 
 void showCorrectCountry() {
-    const int country = answerLetter - 64;
+    const int country = rightLetter - 64;
     setColour(0, 7);
-    if (answerLetter <= 'M') {
+    if (rightLetter <= 'M') {
         writeAt(6 + country, 43, nameLine(country));
     } else {
         writeAt(6 + country - 13, 65, nameLine(country));

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 namespace topoquiz {
-// Asks the chosen place. rightLetter becomes the letter of its country; rightResult
-// tells whether the player's letter was that one, and stays as it was when no letter
-// came (time out, Esc).
-void askQuestion(bool& rightResult, char& rightLetter);
+// Asks a place chosen for the current player. askedLetter becomes the letter of its
+// country; judgedRight tells whether the player's letter was that one, and stays as it
+// was when no letter came (time out, Esc).
+void askQuestion(bool& judgedRight, char& askedLetter);
 std::string readAnswerKey();
 void showCorrectCountry();
 void resetCountryList();

@@ -136,7 +136,7 @@ void playQuestion() {
     startTicker(0.1, onTick);
     tickerOn();
     timeLeft = 20;
-    askQuestion(answerRight, answerLetter);
+    askQuestion(answerRight, rightLetter);
     tickerOff();
     endIfQuit();
     pauseAndCheck(2); // the player's choice stays in view

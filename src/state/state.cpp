@@ -14,7 +14,7 @@ short currentPlayer = 0;
 bool turnOver = false;
 float timeLeft = 0;
 bool answerRight = false;
-char answerLetter = 0;
+char rightLetter = 0;
 
 void nextPlayer() {
     currentPlayer = static_cast<short>(currentPlayer + 1);
@@ -35,7 +35,7 @@ void resetState() {
     turnOver = false;
     timeLeft = 0;
     answerRight = false;
-    answerLetter = 0;
+    rightLetter = 0;
     forgetRecentPlaces();
 }
 

@@ -26,8 +26,8 @@ extern PlayerState players[3]; // 1-2
 extern short currentPlayer;
 extern bool turnOver;
 extern float timeLeft;
-extern bool answerRight;  // the letter of the last question was the right one
-extern char answerLetter; // "A"-"Z": the right letter of the last question
+extern bool answerRight; // the player typed the right letter at the last question
+extern char rightLetter; // "A"-"Z": the right letter of the last question
 
 void nextPlayer();
 void onTick();

@@ -15,6 +15,13 @@ void writeLineAt(int row, int column, const std::string& text) {
     endLine();
 }
 
+void formatScore(std::string_view pattern, long value) {
+    if (std::to_string(value).size() > pattern.size())
+        writeText(std::string(pattern.size(), '*'));
+    else
+        formatNumber(pattern, value);
+}
+
 // Five spaces, then the nine glyphs two columns apart: letters six wide, the hyphen three.
 const std::string titleBlockRows[6] = {
     "",

@@ -33,7 +33,7 @@ class CountryPicker : public SimTest {
         drawGameBoard(0);
     }
 
-    void ask() { askQuestion(answerRight, answerLetter); }
+    void ask() { askQuestion(answerRight, rightLetter); }
 };
 
 TEST_F(CountryPicker, DrawsThePlaceAndWaitsWithTheCursorAfterThePrompt) {
@@ -45,12 +45,12 @@ TEST_F(CountryPicker, DrawsThePlaceAndWaitsWithTheCursorAfterThePrompt) {
         for (int row = 7; row <= 15; ++row) waiting.push_back(screenText(row, 1, 30));
         const ScreenModel& screen = screenModel();
         cursorShown = screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24;
-        device.press(std::string(1, answerLetter));
+        device.press(std::string(1, rightLetter));
     };
     ask();
 
     const Place& place = placeTable[recentPlaces[20]];
-    EXPECT_EQ(answerLetter, countryLetter(place.placeCountry));
+    EXPECT_EQ(rightLetter, countryLetter(place.placeCountry));
     EXPECT_EQ(answerRight, 1);
     const std::string name = utf8(place.placeName);
     const int column = 16 - static_cast<int>(place.placeName.size()) / 2;
@@ -92,7 +92,7 @@ TEST_F(CountryPicker, ALetterIsEchoedAndGetsItsArrow) {
         sim.press(c.key);
         ask();
 
-        EXPECT_EQ(answerRight, c.letter == answerLetter);
+        EXPECT_EQ(answerRight, c.letter == rightLetter);
         EXPECT_EQ(screenText(c.row, c.column, c.column + 4), "════>");
         EXPECT_EQ(foregroundRow(c.row).substr(c.column - 1, 5), "fffff");
         EXPECT_EQ(arrowCells(), 5) << "one arrow only";
@@ -157,7 +157,7 @@ TEST_F(CountryPicker, AKeyAtThePollWhereTheTimeHasRunOut) {
         EXPECT_EQ(arrowCells(), c.arrows);
         if (c.arrows > 0) {
             EXPECT_EQ(screenText(8, 35, 39), "════>");
-            EXPECT_EQ(answerRight, answerLetter == 'B') << "the letter is judged";
+            EXPECT_EQ(answerRight, rightLetter == 'B') << "the letter is judged";
         } else {
             EXPECT_TRUE(answerRight) << "no letter, no judgement";
         }
@@ -196,7 +196,7 @@ TEST_F(CountryPicker, TheRightCountryIsMarkedByABarOfFourteenCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("letter ") + c.letter);
         drawGameBoard(0);
-        answerLetter = c.letter;
+        rightLetter = c.letter;
         showCorrectCountry();
         EXPECT_EQ(screenText(c.row, c.column, c.column + 13), c.bar);
         EXPECT_EQ(foregroundRow(c.row).substr(c.column - 1, 14), std::string(14, '0'));
@@ -214,7 +214,7 @@ TEST_F(CountryPicker, ResettingTheListRemovesArrowsAndMarks) {
         ask();
     }
     for (char letter : {'G', 'Z'}) {
-        answerLetter = letter;
+        rightLetter = letter;
         showCorrectCountry();
     }
     ASSERT_EQ(arrowCells(), 10);

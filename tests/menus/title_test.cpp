@@ -1,7 +1,7 @@
-#include "menus/support.h"
 #include "menus/title.h"
 #include "sim/fixture.h"
 #include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 #include "ui/text.h"
