@@ -44,19 +44,24 @@
         const ratio = window.devicePixelRatio || 1;
         const reserved = document.getElementById('boven').offsetHeight +
             (touchKeys.hidden ? 0 : touchKeys.offsetHeight) + 16;
-        const width = Math.max(1, window.innerWidth - 16) * ratio;
-        const height = Math.max(1, window.innerHeight - reserved) * ratio;
-        // Whole device pixels per frame pixel keep the glyphs sharp; a window too small
-        // for that gets the 4:3 shape of the monitors this text mode was drawn for.
+        // The layout viewport: unlike innerWidth it does not grow when a phone zooms
+        // out to show a screen that was too wide a moment ago.
+        const viewport = document.documentElement;
+        const width = Math.max(1, viewport.clientWidth - 16) * ratio;
+        const height = Math.max(1, viewport.clientHeight - reserved) * ratio;
+        // Whole device pixels per frame pixel keep the glyphs sharp. Where that leaves
+        // the screen much narrower than the window allows (a phone), the screen takes
+        // the 4:3 shape of the monitors this text mode was drawn for, as large as fits.
         const scale = Math.floor(Math.min(width / frameWidth, height / frameHeight));
+        const fourThirdsWidth = Math.min(width, height * 4 / 3);
         let shownWidth;
         let shownHeight;
-        if (scale >= 1) {
+        if (scale >= 1 && frameWidth * scale >= 0.75 * fourThirdsWidth) {
             shownWidth = frameWidth * scale;
             shownHeight = frameHeight * scale;
         } else {
-            shownWidth = Math.min(width, height * 4 / 3);
-            shownHeight = shownWidth * 3 / 4;
+            shownWidth = fourThirdsWidth;
+            shownHeight = fourThirdsWidth * 3 / 4;
         }
         canvas.style.width = shownWidth / ratio + 'px';
         canvas.style.height = shownHeight / ratio + 'px';
