@@ -2,27 +2,48 @@
 PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+SANITIZE_BUILD := $(BUILD)-sanitize
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps build play test install uninstall deb clean web web-deps web-test-deps web-play
+.PHONY: all deps deps-play build play test install uninstall deb clean
+.PHONY: web web-test-deps web-play
 
 all: build
 
+# `make deps` installs everything `make test` needs; `make deps-play` only the game's.
 deps:
-	@sh tools/deps.sh
+	@sh tools/deps.sh test
+deps-play:
+	@sh tools/deps.sh play
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+# Configures build directory $(1) with the options $(2). It runs every time (it takes
+# a moment), so a configure that failed is simply run again. The generator is chosen
+# now, after the deps step: a directory keeps the one it has, a new one takes that of
+# $(BUILD), else Ninja when it is installed.
+define configure
+	@command -v cmake >/dev/null 2>&1 || \
+	    { echo "topoquiz: cmake is missing: run \`make deps\` first" >&2; exit 1; }
+	@set --; \
+	if [ ! -f $(1)/CMakeCache.txt ]; then \
+	    gen=$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null); \
+	    [ -n "$$gen" ] || ! command -v ninja >/dev/null 2>&1 || gen=Ninja; \
+	    [ -z "$$gen" ] || set -- -G "$$gen"; \
+	fi; \
+	cmake -S . -B $(1) "$$@" $(2) || \
+	    { echo "topoquiz: configuring $(1) failed: \`make deps\` installs what it needs" >&2; exit 1; }
+endef
 
-build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD)
+build:
+	$(call configure,$(BUILD),$(BUILD_FLAGS))
+	cmake --build $(BUILD) --parallel $(JOBS)
 
-play: deps
-	@$(MAKE) --no-print-directory build
+# Only the game: no test packages, no tests built.
+play: deps-play
+	$(call configure,$(BUILD),$(BUILD_FLAGS))
+	cmake --build $(BUILD) --parallel $(JOBS) --target topoquiz
 	./$(BUILD)/topoquiz
 
-JOBS := $(shell nproc 2>/dev/null || echo 2)
-SANITIZE_BUILD := $(BUILD)-sanitize
 # Any sanitizer report fails the run; the leak check knows what ncurses and SDL keep.
 SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -32,10 +53,13 @@ SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 # UndefinedBehaviorSanitizer. The fuzz targets carry those sanitizers themselves and
 # run in the first pass only.
 test: deps
-	@$(MAKE) --no-print-directory build web-test-deps
+	$(call configure,$(BUILD),$(BUILD_FLAGS) -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
+	cmake --build $(BUILD) --parallel $(JOBS)
+	@$(MAKE) --no-print-directory web-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF
-	cmake --build $(SANITIZE_BUILD)
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF \
+	    -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
+	cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 install: build
@@ -65,31 +89,33 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
 
 # The browser edition: index.html, page.js, topoquiz.js and topoquiz.wasm in
-# $(WEB_BUILD)/, for any static web server (CMake keeps its files in .cmake/ there). Debian's emcc runs its optimiser under the
-# machine's node, which finds Debian's JavaScript modules only through NODE_PATH.
+# $(WEB_BUILD)/, for any static web server (CMake keeps its files in .cmake/ there).
+# Debian's emcc runs its optimiser under the machine's node, which finds Debian's
+# JavaScript modules only through NODE_PATH.
 WEB_BUILD ?= build-web
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-web-deps:
+web:
 	@sh tools/deps.sh emscripten
-
-web: web-deps
 	@test -f $(WEB_BUILD)/.cmake/CMakeCache.txt || \
-	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.cmake $(GENERATOR) \
+	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.cmake \
+	    $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) \
 	    -DCMAKE_BUILD_TYPE=Release -DTOPOQUIZ_WEB_OUTPUT=$(abspath $(WEB_BUILD))
-	$(WEB_ENV) cmake --build $(WEB_BUILD)/.cmake
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/.cmake --parallel $(JOBS)
 
 # Serves the page on a free port of this machine only; the address is printed.
 web-play: web
+	@echo "topoquiz: open the address below in a browser; Ctrl-C stops the server"
 	cd $(WEB_BUILD) && python3 -u -m http.server --bind 127.0.0.1 0
 
 # The page's test: Debian's chromium, driven from node by puppeteer-core, which
-# downloads no browser of its own.
+# downloads no browser of its own (npm's registry gives puppeteer-core alone).
 WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
 
-web-test-deps: web
-	@sh tools/deps.sh chromium $(if $(shell command -v npm),,nodejs npm)
-	@$(MAKE) --no-print-directory $(WEB_TEST_MODULES)
+web-test-deps:
+	@sh tools/deps.sh web
+	@command -v npm >/dev/null 2>&1 || sh tools/deps.sh nodejs npm
+	@$(MAKE) --no-print-directory web $(WEB_TEST_MODULES)
 
 $(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
