@@ -195,7 +195,10 @@ const renderersCpu = async browser => {
 test('a whole game on the page, its high score kept across a reload', async () => {
     const { browser, close } = await startBrowser();
     try {
-        let { page, problems } = await openGame(browser);
+        const { page, problems } = await openGame(browser);
+        // Loaded, the page needs no network: nothing is fetched while it is played.
+        const fetched = [];
+        page.on('request', request => fetched.push(request.url()));
         await startOnePlayerGame(page);
         // The on-screen keys answer the turn announcement.
         await page.click('#toetsen-knop');
@@ -271,6 +274,7 @@ test('a whole game on the page, its high score kept across a reload', async () =
         await page.keyboard.press('Space');
         await waitForTitle(page);
         assert.deepEqual(problems, []);
+        assert.deepEqual(fetched, []);
 
         // A new visit: the file comes back from the browser's storage before the game
         // reads it.
