@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view hint = "Try 'topoquiz --help'.";
 
 bool isKnownLongOption(std::string_view name) {
-    return name == "--help" || name == "--version" || name == "--mute";
+    return name == "--help" || name == "--version" || name == "--mute" || name == "--window";
 }
 
 } // namespace
@@ -33,6 +33,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return line;
         } else if (!optionsEnded && argument == "--mute") {
             line.mute = true;
+        } else if (!optionsEnded && argument == "--window") {
+            line.window = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             const auto equals = argument.find('=');
             if (argument.starts_with("--") && equals != std::string_view::npos &&
@@ -55,19 +57,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; }
 
 std::string usageText() {
-    return "Usage: topoquiz [--mute]\n"
+    return "Usage: topoquiz [--mute] [--window]\n"
            "       topoquiz --help | --version\n"
            "\n"
            "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
            "a place in Europe; press the letter of its country, one of the 26 on the screen,\n"
            "within about 22 seconds. A right answer earns 10 points, ten of them complete a\n"
            "level; a wrong or late answer is a fault, and the third fault ends your game.\n"
-           "It needs a terminal of at least 80 columns by 25 rows.\n"
+           "It needs a terminal of at least 80 columns by 25 rows, or a desktop for its own\n"
+           "window.\n"
            "\n"
            "Options:\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "      --mute     play without sound (the game's pace stays the same)\n"
+           "      --window   play in a window of its own (the default without a terminal);\n"
+           "                 F11 or Alt+Enter: full screen\n"
            "\n"
            "Keys:\n"
            "  title screen         space: play       Esc: quit the program\n"
@@ -85,7 +90,7 @@ std::string usageText() {
 }
 
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  bool& mute) {
+                  bool& mute, bool& window) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty()) {
         err << line.error << '\n' << hint << '\n';
@@ -100,6 +105,7 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
         return 0;
     }
     mute = line.mute;
+    window = line.window;
     return -1;
 }
 

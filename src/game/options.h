@@ -11,11 +11,13 @@ struct CommandLine {
     bool help = false;    // print the usage and stop
     bool version = false; // print the version and stop
     bool mute = false;    // play without sound; every timing stays the same
+    bool window = false;  // play in a window of the game's own, not in the terminal
     std::string error;    // one line for stderr when the arguments are wrong; else empty
 };
 
 // Reads argv[1] to argv[argc - 1] in order. The first of --help, --version or a
-// mistake decides what happens; --mute before or after it only sets its flag.
+// mistake decides what happens; --mute and --window before or after it only set their
+// flags.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // "topoquiz 1.0.0", the project's version as the build gives it.
@@ -25,9 +27,9 @@ std::string versionLine();
 std::string usageText();
 
 // Parses the command line and prints what it asks for. Returns -1 when the game is to
-// start (mute then tells whether to open the sound device), or the exit status:
-// 0 after --help or --version, 2 after a mistake.
+// start (mute then tells whether to open the sound device, window whether to open a
+// window), or the exit status: 0 after --help or --version, 2 after a mistake.
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  bool& mute);
+                  bool& mute, bool& window);
 
 } // namespace topoquiz
