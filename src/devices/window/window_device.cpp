@@ -178,12 +178,14 @@ PictureRect pictureRect(int width, int height) {
 }
 
 PictureRect openingSize(int desktopWidth, int desktopHeight) {
-    auto widthAt = [](int scale) { return (frameHeight * scale * 4 + 2) / 3; };
+    auto widthAt = [](int scale) { return (frameHeight * scale * 4 + 1) / 3; };
     int scale = 1;
     while (frameHeight * (scale + 1) + decorationMargin <= desktopHeight &&
            widthAt(scale + 1) <= desktopWidth) {
         scale++;
     }
+    // Never narrower than the picture itself, so that no pixel column is lost.
+    if (widthAt(scale) < frameWidth) return {0, 0, frameWidth, frameWidth * 3 / 4};
     return {0, 0, widthAt(scale), frameHeight * scale};
 }
 

@@ -28,7 +28,8 @@ struct PictureRect {
 PictureRect pictureRect(int width, int height);
 
 // The window's first size for a desktop whose usable area is width x height: the
-// picture's 400 pixel rows at the largest whole scale that fits (at least 1), 4:3 wide.
+// picture's 400 pixel rows at the largest whole scale that fits, 4:3 wide; at the
+// least 720x540, where every pixel of the picture shows.
 PictureRect openingSize(int desktopWidth, int desktopHeight);
 
 // F11 and Alt+Enter: the window's own full-screen key, never the game's.
