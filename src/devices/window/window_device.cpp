@@ -479,8 +479,9 @@ void WindowDevice::toggleFullScreen() {
 
 void WindowDevice::closedByPlayer() {
     // As a hang-up in a terminal: the program ends where it stands, storing nothing it
-    // was in the middle of (a name half typed); what it has stored stays.
-    close();
+    // was in the middle of (a name half typed); what it has stored stays. There is no
+    // terminal to give back, and the display drops the window with the connection.
+    clearAudioTones();
     _exit(0);
 }
 

@@ -253,6 +253,27 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
     }
 }
 
+TEST_F(WindowDeviceTest, F11AndAltEnterToggleFullScreen) {
+    auto fullScreen = [&] {
+        return (SDL_GetWindowFlags(device.sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    ASSERT_FALSE(fullScreen());
+    SDL_Event f11 = keyDown(SDL_SCANCODE_F11);
+    ASSERT_EQ(SDL_PushEvent(&f11), 1);
+    EXPECT_EQ(takeKeys(), std::deque<std::string>{});
+    EXPECT_TRUE(fullScreen());
+    SDL_Event altEnter = keyDown(SDL_SCANCODE_RETURN, KMOD_LALT);
+    ASSERT_EQ(SDL_PushEvent(&altEnter), 1);
+    EXPECT_EQ(takeKeys(), std::deque<std::string>{});
+    EXPECT_FALSE(fullScreen());
+    // A held key repeats: the window does not flicker between the two.
+    SDL_Event repeated = f11;
+    repeated.key.repeat = 1;
+    ASSERT_EQ(SDL_PushEvent(&repeated), 1);
+    takeKeys();
+    EXPECT_FALSE(fullScreen());
+}
+
 TEST_F(WindowDeviceTest, AKeyEndsTheWaitAtOnce) {
     SDL_Event escape = keyDown(SDL_SCANCODE_ESCAPE);
     ASSERT_EQ(SDL_PushEvent(&escape), 1);

@@ -1,0 +1,242 @@
+// The real program in a window on a virtual X display: whole games played with keys from
+// xdotool and read back from the window's pixels, full screen, and closing the window.
+#include "e2e/game_steps.h"
+#include "window_e2e/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace topoquiz {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class WindowE2eTest : public ::testing::Test {
+  protected:
+    XDisplay display;
+    WindowGame game;
+    ReadScreen screen; // the last reading
+
+    void SetUp() override {
+        if (!xToolsInstalled()) {
+            // Where the project's deps step ran, the tools are there: never skip there.
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && ci[0] != '\0') FAIL() << "Xvfb, xdotool or xwd missing";
+            GTEST_SKIP() << "Xvfb, xdotool or xwd missing (make deps installs them)";
+        }
+        std::string why;
+        ASSERT_TRUE(startXDisplay(display, why)) << why;
+    }
+    void TearDown() override {
+        endWindowGame(game);
+        stopXDisplay(display);
+    }
+
+    bool start(const std::vector<std::string>& arguments = {}) {
+        std::string why;
+        bool started = startWindowGame(display, game, arguments, why);
+        EXPECT_TRUE(started) << why;
+        return started;
+    }
+
+    bool waitForText(int row, int column, const std::string& text, double timeoutSeconds) {
+        int length = 0;
+        for (char byte : text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+        return waitForScreen(
+            display, game, timeoutSeconds,
+            [&](const ReadScreen& shown) {
+                return shown.text(row, column, column + length - 1) == text;
+            },
+            screen);
+    }
+
+    // A "░" of the screen's sparkles in the rows and columns given: its waiting loop
+    // runs, so keys are no longer thrown away as typed too early.
+    bool waitForSparkle(int top, int bottom, int left, int right) {
+        return waitForScreen(
+            display, game, 5,
+            [&](const ReadScreen& shown) {
+                for (int row = top; row <= bottom; row++) {
+                    if (shown.text(row, left, right).find("░") != std::string::npos) return true;
+                }
+                return false;
+            },
+            screen);
+    }
+
+    bool waitForTitle() {
+        return waitForText(24, 30, "Druk op de spatiebalk", 15) &&
+               waitForText(25, 34, "[Esc] = Einde", 2) &&
+               waitForScreen(
+                   display, game, 3,
+                   [](const ReadScreen& shown) {
+                       return shown.text(21).find("ZRM") != std::string::npos;
+                   },
+                   screen);
+    }
+
+    std::string questionPlace() {
+        std::string inside = screen.text(9, 2, 28);
+        std::size_t first = inside.find_first_not_of(' ');
+        if (first == std::string::npos) return "";
+        return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+    }
+
+    // The answer prompt with its cursor (which blinks) and a place in the question box.
+    bool waitForQuestion(double timeoutSeconds) {
+        return waitForScreen(
+            display, game, timeoutSeconds,
+            [&](const ReadScreen& shown) {
+                screen = shown;
+                return shown.cursorRow == 14 && shown.cursorColumn == 24 &&
+                       shown.text(14, 7, 20) == "Kies het land:" && !questionPlace().empty();
+            },
+            screen);
+    }
+
+    bool passTurnAnnouncement(double timeoutSeconds) {
+        if (!waitForText(24, 30, "Druk op de spatiebalk", timeoutSeconds) ||
+            !waitForText(14, 36, "SPELER ", 1) || !waitForSparkle(11, 19, 28, 52)) {
+            return false;
+        }
+        sendKeys(display, game, "space");
+        return true;
+    }
+
+    // Title, no instructions, one player; one right answer and three faults; the name
+    // field of the high-score table waits with its cursor.
+    void playToTheNameField(int nameRow) {
+        ASSERT_TRUE(waitForTitle()) << screen.dump();
+        sendKeys(display, game, "space");
+        ASSERT_TRUE(waitForText(16, 29, "Wilt U instrukties? (J/N)", 5)) << screen.dump();
+        ASSERT_TRUE(waitForSparkle(14, 18, 25, 57)) << screen.dump();
+        sendKeys(display, game, "n");
+        ASSERT_TRUE(waitForText(24, 30, "Kies het aantal spelers", 5)) << screen.dump();
+        ASSERT_TRUE(waitForSparkle(11, 19, 27, 54)) << screen.dump();
+        sendKeys(display, game, "1");
+        ASSERT_TRUE(passTurnAnnouncement(10)) << screen.dump();
+
+        ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
+        char right = levelOneCountryLetter(questionPlace());
+        ASSERT_NE(right, 0) << "not a first-level place: \"" << questionPlace() << "\"";
+        sendKeys(display, game, std::string(1, static_cast<char>(std::tolower(right))));
+        ASSERT_TRUE(waitForText(18, 13, "G O E D", 10)) << screen.dump();
+        EXPECT_EQ(screen.text(3, 5, 20), "SCORE 1 :     10");
+
+        for (int fault = 1; fault <= 3; fault++) {
+            SCOPED_TRACE("fault " + std::to_string(fault));
+            ASSERT_TRUE(waitForQuestion(20)) << screen.dump();
+            EXPECT_EQ(screen.text(22, 68, 77), "Fouten: " + std::to_string(fault - 1) + " ");
+            right = levelOneCountryLetter(questionPlace());
+            ASSERT_NE(right, 0) << "not a first-level place: \"" << questionPlace() << "\"";
+            sendKeys(display, game,
+                     std::string(1, static_cast<char>(std::tolower(wrongLetter(right)))));
+            ASSERT_TRUE(waitForText(18, 13, "F O U T", 10)) << screen.dump();
+            if (fault < 3) {
+                ASSERT_TRUE(passTurnAnnouncement(15)) << screen.dump();
+            }
+        }
+        ASSERT_TRUE(waitForText(16, 30, "UW SPEL IS AFGELOPEN", 15)) << screen.dump();
+        ASSERT_TRUE(waitForText(10, 30, "HOOGSTE SCORES", 10)) << screen.dump();
+        ASSERT_TRUE(waitForText(25, 30, "Voer uw naam in", 3)) << screen.dump();
+        // Keys typed before the field waits are thrown away: type once it shows the cursor.
+        ASSERT_TRUE(waitForScreen(
+            display, game, 5,
+            [&](const ReadScreen& shown) {
+                return shown.cursorRow == nameRow && shown.cursorColumn == 30;
+            },
+            screen))
+            << screen.dump();
+    }
+};
+
+// Started from a desktop: no terminal, a display. The name is stored with its é, and
+// closing the window afterwards ends the program and leaves the stored score alone.
+TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(playToTheNameField(12));
+    sendKeys(display, game, "R e n eacute e Return");
+    ASSERT_TRUE(waitForText(25, 30, "Druk op de spatiebalk", 5)) << screen.dump();
+    EXPECT_EQ(screen.text(12, 30, 44), "Renée          ");
+    EXPECT_EQ(screen.text(12, 50, 56), "     10");
+    std::string stored = fileBytes(game.directory + "/TOPOQUIZ.HS");
+    ASSERT_EQ(stored.size(), 190u);
+    EXPECT_EQ(stored.substr(0, 19), std::string("Ren\x82"
+                                                "e          \x0a\x00\x00\x00",
+                                                19));
+
+    closeWindow(display, game);
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+    EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), stored);
+    EXPECT_EQ(gameErrors(game), "");
+}
+
+TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
+    // A table with one score in it (above the new one), which the game must leave as it is.
+    char directory[] = "/tmp/topoquiz-window-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    game.directory = directory;
+    std::string before = std::string("Anna", 4) + std::string(11, ' ') +
+                         std::string("\x32\x00\x00\x00", 4) + std::string(171, '\0');
+    std::ofstream(game.directory + "/TOPOQUIZ.HS", std::ios::binary) << before;
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
+    EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
+    EXPECT_EQ(screen.text(13, 50, 56), "     10") << screen.dump();
+    sendKeys(display, game, "H a l");
+    ASSERT_TRUE(waitForText(13, 30, "Hal", 3)) << screen.dump();
+
+    closeWindow(display, game);
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
+        << game.status << " " << gameErrors(game);
+    EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
+}
+
+// --window opens it at twice the picture's rows on a 1080p display; made wider, the
+// window shows the 4:3 picture between black bars; Esc on the title ends the program.
+TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
+    ASSERT_TRUE(start({"--window", "--mute"}));
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    bool ok = false;
+    int width = 0, height = 0;
+    screen = readGameWindow(display, game, ok, &width, &height);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(width, 1067);
+    EXPECT_EQ(height, 800);
+    EXPECT_EQ(screen.text(24, 30, 50), "Druk op de spatiebalk");
+    EXPECT_EQ(screen.foregrounds(24).substr(29, 21), "ffff.ff.ff.ffffffffff");
+
+    // All of it on the display, where xwd can take its pixels.
+    runXdotool(display,
+               "windowmove " + game.window + " 0 0 windowsize " + game.window + " 1600 900");
+    bool blackOutside = false;
+    ASSERT_TRUE(waitForScreen(
+        display, game, 5,
+        [&](const ReadScreen& shown) {
+            readGameWindow(display, game, ok, &width, &height, &blackOutside);
+            return width == 1600 && height == 900 && blackOutside &&
+                   shown.text(24, 30, 50) == "Druk op de spatiebalk";
+        },
+        screen))
+        << width << "x" << height << "\n"
+        << screen.dump();
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+
+    sendKeys(display, game, "Escape");
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+}
+
+} // namespace
+} // namespace topoquiz

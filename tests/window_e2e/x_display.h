@@ -1,0 +1,81 @@
+// The real program in a window on a virtual X display (Xvfb): keys sent with xdotool,
+// the window's pixels taken with xwd and read back cell by cell.
+#pragma once
+
+#include "devices/render/frame_reader.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace topoquiz {
+
+// Whether Xvfb, xdotool and xwd are on the PATH.
+bool xToolsInstalled();
+
+struct XDisplay {
+    pid_t serverPid = -1;
+    std::string name; // ":N"
+};
+
+// Starts a virtual display of 1920x1080 (a free display number of its own).
+bool startXDisplay(XDisplay& display, std::string& why);
+void stopXDisplay(XDisplay& display);
+
+struct WindowGame {
+    pid_t pid = -1;
+    std::string directory; // a fresh temporary working directory
+    std::string window;    // the X window id, once found
+    bool exited = false;
+    int status = 0;
+};
+
+// Starts TOPOQUIZ_BINARY with no terminal at all (standard input /dev/null, output to a
+// file) and the display in its environment, then waits for its window.
+bool startWindowGame(const XDisplay& display, WindowGame& game,
+                     const std::vector<std::string>& arguments, std::string& why);
+// Ends the program if it still runs and removes its directory.
+void endWindowGame(WindowGame& game);
+
+// What the program wrote on stderr so far.
+std::string gameErrors(const WindowGame& game);
+
+// The window's pixels read back; ok false when they could not be taken.
+ReadScreen readGameWindow(const XDisplay& display, const WindowGame& game, bool& ok,
+                          int* width = nullptr, int* height = nullptr,
+                          bool* blackOutside = nullptr);
+
+// Reads the window until the test holds (or the time runs out), the last reading in last.
+template <typename Test>
+bool waitForScreen(const XDisplay& display, const WindowGame& game, double timeoutSeconds,
+                   Test test, ReadScreen& last);
+
+// Keys by their X names ("space", "n", "Return", "eacute"), sent to the window.
+void sendKeys(const XDisplay& display, const WindowGame& game, const std::string& keyNames);
+
+// Runs xdotool with these arguments on the display.
+void runXdotool(const XDisplay& display, const std::string& arguments);
+
+// Asks the window to close, as a window manager's close button does.
+void closeWindow(const XDisplay& display, const WindowGame& game);
+
+// Waits until the program ended (status in game.status).
+bool waitForGameExit(WindowGame& game, double timeoutSeconds);
+
+double secondsNow();
+
+// ---- template ----
+
+template <typename Test>
+bool waitForScreen(const XDisplay& display, const WindowGame& game, double timeoutSeconds,
+                   Test test, ReadScreen& last) {
+    double deadline = secondsNow() + timeoutSeconds;
+    for (;;) {
+        bool ok = false;
+        last = readGameWindow(display, game, ok);
+        if (ok && test(last)) return true;
+        if (secondsNow() > deadline) return false;
+    }
+}
+
+} // namespace topoquiz
