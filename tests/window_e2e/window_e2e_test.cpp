@@ -20,12 +20,8 @@ std::string fileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class WindowE2eTest : public ::testing::Test {
+class WindowE2eTest : public ::testing::Test, public WindowPlayer {
   protected:
-    XDisplay display;
-    WindowGame game;
-    ReadScreen screen; // the last reading
-
     void SetUp() override {
         if (!xToolsInstalled()) {
             // Where the project's deps step ran, the tools are there: never skip there.
@@ -48,82 +44,11 @@ class WindowE2eTest : public ::testing::Test {
         return started;
     }
 
-    bool waitForText(int row, int column, const std::string& text, double timeoutSeconds) {
-        int length = 0;
-        for (char byte : text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-        return waitForScreen(
-            display, game, timeoutSeconds,
-            [&](const ReadScreen& shown) {
-                return shown.text(row, column, column + length - 1) == text;
-            },
-            screen);
-    }
-
-    // A "░" of the screen's sparkles in the rows and columns given: its waiting loop
-    // runs, so keys are no longer thrown away as typed too early.
-    bool waitForSparkle(int top, int bottom, int left, int right) {
-        return waitForScreen(
-            display, game, 5,
-            [&](const ReadScreen& shown) {
-                for (int row = top; row <= bottom; row++) {
-                    if (shown.text(row, left, right).find("░") != std::string::npos) return true;
-                }
-                return false;
-            },
-            screen);
-    }
-
-    bool waitForTitle() {
-        return waitForText(24, 30, "Druk op de spatiebalk", 15) &&
-               waitForText(25, 34, "[Esc] = Einde", 2) &&
-               waitForScreen(
-                   display, game, 3,
-                   [](const ReadScreen& shown) {
-                       return shown.text(21).find("ZRM") != std::string::npos;
-                   },
-                   screen);
-    }
-
-    std::string questionPlace() {
-        std::string inside = screen.text(9, 2, 28);
-        std::size_t first = inside.find_first_not_of(' ');
-        if (first == std::string::npos) return "";
-        return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
-    }
-
-    // The answer prompt with its cursor (which blinks) and a place in the question box.
-    bool waitForQuestion(double timeoutSeconds) {
-        return waitForScreen(
-            display, game, timeoutSeconds,
-            [&](const ReadScreen& shown) {
-                screen = shown;
-                return shown.cursorRow == 14 && shown.cursorColumn == 24 &&
-                       shown.text(14, 7, 20) == "Kies het land:" && !questionPlace().empty();
-            },
-            screen);
-    }
-
-    bool passTurnAnnouncement(double timeoutSeconds) {
-        if (!waitForText(24, 30, "Druk op de spatiebalk", timeoutSeconds) ||
-            !waitForText(14, 36, "SPELER ", 1) || !waitForSparkle(11, 19, 28, 52)) {
-            return false;
-        }
-        sendKeys(display, game, "space");
-        return true;
-    }
-
     // Title, no instructions, one player; one right answer and three faults; the name
     // field of the high-score table waits with its cursor.
     void playToTheNameField(int nameRow) {
-        ASSERT_TRUE(waitForTitle()) << screen.dump();
-        sendKeys(display, game, "space");
-        ASSERT_TRUE(waitForText(16, 29, "Wilt U instrukties? (J/N)", 5)) << screen.dump();
-        ASSERT_TRUE(waitForSparkle(14, 18, 25, 57)) << screen.dump();
-        sendKeys(display, game, "n");
-        ASSERT_TRUE(waitForText(24, 30, "Kies het aantal spelers", 5)) << screen.dump();
-        ASSERT_TRUE(waitForSparkle(11, 19, 27, 54)) << screen.dump();
-        sendKeys(display, game, "1");
-        ASSERT_TRUE(passTurnAnnouncement(10)) << screen.dump();
+        std::string why;
+        ASSERT_TRUE(startOnePlayerGame(why)) << why << "\n" << screen.dump();
 
         ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
         char right = levelOneCountryLetter(questionPlace());

@@ -127,7 +127,7 @@ void stopXDisplay(XDisplay& display) {
 }
 
 bool startWindowGame(const XDisplay& display, WindowGame& game,
-                     const std::vector<std::string>& arguments, std::string& why) {
+                     const std::vector<std::string>& arguments, std::string& why, bool dummySound) {
     if (game.directory.empty()) {
         char directory[] = "/tmp/topoquiz-window-XXXXXX";
         if (mkdtemp(directory) == nullptr) {
@@ -148,7 +148,11 @@ bool startWindowGame(const XDisplay& display, WindowGame& game,
         if (chdir(game.directory.c_str()) != 0) _exit(126);
         setenv("DISPLAY", display.name.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_AUDIODRIVER", "dummy", 1); // a sound thread runs, silent
+        if (dummySound) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
         std::vector<const char*> argv{"topoquiz"};
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
         argv.push_back(nullptr);
@@ -275,6 +279,94 @@ bool waitForGameExit(WindowGame& game, double timeoutSeconds) {
         }
         if (secondsNow() > deadline) return false;
         usleep(20000);
+    }
+    return true;
+}
+
+// ---- Steps ----
+
+bool WindowPlayer::waitForText(int row, int column, const std::string& text,
+                               double timeoutSeconds) {
+    int length = 0;
+    for (char byte : text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return waitForScreen(
+        display, game, timeoutSeconds,
+        [&](const ReadScreen& shown) {
+            return shown.text(row, column, column + length - 1) == text;
+        },
+        screen);
+}
+
+bool WindowPlayer::waitForSparkle(int top, int bottom, int left, int right) {
+    return waitForScreen(
+        display, game, 5,
+        [&](const ReadScreen& shown) {
+            for (int row = top; row <= bottom; row++) {
+                if (shown.text(row, left, right).find("░") != std::string::npos) return true;
+            }
+            return false;
+        },
+        screen);
+}
+
+bool WindowPlayer::waitForTitle() {
+    return waitForText(24, 30, "Druk op de spatiebalk", 15) &&
+           waitForText(25, 34, "[Esc] = Einde", 2) &&
+           waitForScreen(
+               display, game, 3,
+               [](const ReadScreen& shown) {
+                   return shown.text(21).find("ZRM") != std::string::npos;
+               },
+               screen);
+}
+
+std::string WindowPlayer::questionPlace() const {
+    std::string inside = screen.text(9, 2, 28);
+    std::size_t first = inside.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+}
+
+bool WindowPlayer::waitForQuestion(double timeoutSeconds) {
+    return waitForScreen(
+        display, game, timeoutSeconds,
+        [&](const ReadScreen& shown) {
+            screen = shown;
+            return shown.cursorRow == 14 && shown.cursorColumn == 24 &&
+                   shown.text(14, 7, 20) == "Kies het land:" && !questionPlace().empty();
+        },
+        screen);
+}
+
+bool WindowPlayer::passTurnAnnouncement(double timeoutSeconds) {
+    if (!waitForText(24, 30, "Druk op de spatiebalk", timeoutSeconds) ||
+        !waitForText(14, 36, "SPELER ", 1) || !waitForSparkle(11, 19, 28, 52)) {
+        return false;
+    }
+    sendKeys(display, game, "space");
+    return true;
+}
+
+bool WindowPlayer::startOnePlayerGame(std::string& why) {
+    if (!waitForTitle()) {
+        why = "no title screen";
+        return false;
+    }
+    sendKeys(display, game, "space");
+    if (!waitForText(16, 29, "Wilt U instrukties? (J/N)", 5) || !waitForSparkle(14, 18, 25, 57)) {
+        why = "no instructions question";
+        return false;
+    }
+    sendKeys(display, game, "n");
+    // The menu blanks the question's sparkles before it draws its prompt.
+    if (!waitForText(24, 30, "Kies het aantal spelers", 5) || !waitForSparkle(11, 19, 27, 54)) {
+        why = "no player-count menu";
+        return false;
+    }
+    sendKeys(display, game, "1");
+    if (!passTurnAnnouncement(10)) {
+        why = "no turn announcement";
+        return false;
     }
     return true;
 }

@@ -31,9 +31,11 @@ struct WindowGame {
 };
 
 // Starts TOPOQUIZ_BINARY with no terminal at all (standard input /dev/null, output to a
-// file) and the display in its environment, then waits for its window.
+// file) and the display in its environment, then waits for its window. With dummySound
+// SDL's dummy sound driver runs (a sound thread, silent); else the machine's sound.
 bool startWindowGame(const XDisplay& display, WindowGame& game,
-                     const std::vector<std::string>& arguments, std::string& why);
+                     const std::vector<std::string>& arguments, std::string& why,
+                     bool dummySound = true);
 // Ends the program if it still runs and removes its directory.
 void endWindowGame(WindowGame& game);
 
@@ -63,6 +65,29 @@ void closeWindow(const XDisplay& display, const WindowGame& game);
 bool waitForGameExit(WindowGame& game, double timeoutSeconds);
 
 double secondsNow();
+
+// A player at the window: the steps through the game's screens, read from its pixels.
+struct WindowPlayer {
+    XDisplay display;
+    WindowGame game;
+    ReadScreen screen; // the last reading
+
+    bool waitForText(int row, int column, const std::string& text, double timeoutSeconds);
+    // A "░" of the screen's sparkles in the rows and columns given: its waiting loop
+    // runs, so keys are no longer thrown away as typed too early.
+    bool waitForSparkle(int top, int bottom, int left, int right);
+    // The title's waiting loop runs: its credit scrolls on row 21.
+    bool waitForTitle();
+    // The name in the question box of the last reading.
+    std::string questionPlace() const;
+    // The answer prompt with its cursor (which blinks) and a place in the question box.
+    bool waitForQuestion(double timeoutSeconds);
+    // Space on the turn announcement once its sparkles run.
+    bool passTurnAnnouncement(double timeoutSeconds);
+    // From the title, no instructions, one player, through the turn announcement; the
+    // screen that did not come in why.
+    bool startOnePlayerGame(std::string& why);
+};
 
 // ---- template ----
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace topoquiz {
@@ -221,6 +222,20 @@ void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::stri
 
 bool WindowDevice::open(bool sound) {
     if (opened) return true;
+    startClock();
+    if (sound) {
+        // Sound first: a failing sound device shuts SDL down again, hints and all. The
+        // sound libraries' complaints about a missing card are no business of the player.
+        int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        audioOpened = openAudio(gameClock, clockFrozen);
+        if (savedStderr >= 0) {
+            dup2(savedStderr, STDERR_FILENO);
+            ::close(savedStderr);
+        }
+        if (null >= 0) ::close(null);
+    }
     SDL_LogSetOutputFunction(quietLog, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "TOPO-QUIZ");
@@ -231,10 +246,6 @@ bool WindowDevice::open(bool sound) {
     // Cells are drawn into the window's own pixels and only they are sent on; a 3D
     // renderer behind the window surface would repaint the whole window every time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-
-    startClock();
-    // Sound first: a failing sound device shuts SDL down again.
-    audioOpened = sound && openAudio(gameClock, clockFrozen);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
         if (audioOpened) closeAudio();
@@ -534,8 +545,18 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
 
 void WindowDevice::serviceEvents() {
     if (!opened) return;
+    // Asking the display for news costs a handful of system calls, and the game looks
+    // for keys several times each time it wakes: once a millisecond is enough, as the
+    // wait that follows asks again before it sleeps.
+    std::int64_t now = monotonicNanoseconds();
+    if (now - lastPump >= 1000000) {
+        SDL_PumpEvents();
+        lastPump = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    while (opened && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handleEvent(event);
+    }
 }
 
 void WindowDevice::sleepWhileHidden() {
@@ -572,7 +593,9 @@ void WindowDevice::waitUntil(double deadline) {
         double wait = std::min(left, nextBlinkChange(wanted, blinking) - blinking);
         int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 1)) != 0) handleEvent(event);
+        int woken = SDL_WaitEventTimeout(&event, std::max(milliseconds, 1));
+        lastPump = monotonicNanoseconds(); // the wait asked the display last
+        if (woken != 0) handleEvent(event);
     }
 }
 

@@ -84,6 +84,7 @@ class WindowDevice : public Device {
     ScreenModel shown;               // what the frame shows of it
     BlinkPhase shownPhase;
     std::int64_t blinkOrigin = 0; // the blink phases' clock runs from here
+    std::int64_t lastPump = 0;    // when the display was last asked for events
     std::deque<std::string> pendingKeys;
 };
 
