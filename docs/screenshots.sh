@@ -61,8 +61,9 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-# The PC's sixteen colours as the terminal's ANSI palette; the game maps PC blue to
-# ANSI blue and so on, so the pictures show the colours the game was made for.
+# The game's sixteen colours (the PC text-mode palette) as the terminal's ANSI palette:
+# the device maps colour 1 to ANSI blue and so on, so these values are what the
+# pictures show.
 palette="000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA
          555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF"
 set --

@@ -3,9 +3,9 @@
 #include "fuzz_device.h"
 
 #include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/table.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 #include <cstdint>
@@ -95,10 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     enterDirectory();
     device.reset();
-    resetTerminal();
-    resetStartupState();
-    resetGameState();
-    resetHighScores();
+    resetProgram();
     installFileErrorTrap();
     writeFile(data, size);
 

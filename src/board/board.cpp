@@ -1,23 +1,17 @@
 #include "board/board.h"
 
-#include "board/frame.h"
-#include "game/startup.h"
-#include "game/state.h"
-#include "highscores/file.h"
 #include "places/places.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/frame.h"
+#include "ui/text.h"
 
 #include <string>
 
 namespace topoquiz {
 
 namespace {
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column, false);
-    writeText(text);
-}
 
 void writeScoreLines() {
     writeAt(3, 5, cp437("SCORE 1 : "));
@@ -44,7 +38,7 @@ void setStatusColours() {
     }
 }
 
-void drawGameBoard() {
+void drawGameBoard(int bestScore) {
     const PlayerState& player = players[currentPlayer];
 
     setColour(15, 0);
@@ -64,7 +58,7 @@ void drawGameBoard() {
     writeAt(3, 55, cp437("NIVEAU        : "));
     formatNumber("######", player.level);
     writeAt(4, 55, cp437("HOOGSTE SCORE : "));
-    formatNumber("######", highScoreTable[1].entryScore);
+    formatScore("######", bestScore);
 
     setColour(15, 0);
     writeAt(21, 1, frameTop(78));

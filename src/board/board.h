@@ -1,7 +1,8 @@
 // The game board: title line, score panel, country list and status bar.
 #pragma once
 namespace topoquiz {
-void drawGameBoard();
+// bestScore stands in the panel as the highest score so far.
+void drawGameBoard(int bestScore);
 void addPoints(short points);
 // The colours of the score panel and the status bar for the display in use.
 void setPanelColours();

@@ -1,27 +1,19 @@
 #include "board/picker.h"
 
-#include "board/frame.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/frame.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <string>
 
 namespace topoquiz {
 
 namespace {
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column, false);
-    writeText(text);
-}
-
-void writeLineAt(int row, int column, const std::string& text) {
-    writeAt(row, column, text);
-    endLine();
-}
 
 // The column from which a text stands centred in the 30 columns of the left panel.
 int centredColumn(const std::string& text) { return 16 - static_cast<int>(text.size()) / 2; }
@@ -56,9 +48,9 @@ void drawQuestion(const std::string& placeName) {
 
 } // namespace
 
-void askQuestion(short& rightResult, char& rightLetter) {
+void askQuestion(bool& judgedRight, char& askedLetter) {
     const Place& place = placeTable[choosePlace()];
-    rightLetter = countryLetter(place.placeCountry);
+    askedLetter = countryLetter(place.placeCountry);
     drawQuestion(place.placeName);
 
     // A letter that came back with the time already out is judged and marked all the
@@ -66,7 +58,7 @@ void askQuestion(short& rightResult, char& rightLetter) {
     const std::string key = readAnswerKey();
     if (isLetter(key)) {
         const char letter = key[0];
-        rightResult = letter == rightLetter ? 1 : 0;
+        judgedRight = letter == askedLetter;
         setColour(15, 0);
         if (letter <= 'M') {
             writeAt(letter - 58, 35, cp437("════>"));
@@ -102,9 +94,9 @@ std::string readAnswerKey() {
 }
 
 void showCorrectCountry() {
-    const int country = answerLetter - 64;
+    const int country = rightLetter - 64;
     setColour(0, 7);
-    if (answerLetter <= 'M') {
+    if (rightLetter <= 'M') {
         writeAt(6 + country, 43, nameLine(country));
     } else {
         writeAt(6 + country - 13, 65, nameLine(country));

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 namespace topoquiz {
-void askQuestion(short& answerRight, char& answerLetter);
+// Asks a place chosen for the current player. askedLetter becomes the letter of its
+// country; judgedRight tells whether the player's letter was that one, and stays as it
+// was when no letter came (time out, Esc).
+void askQuestion(bool& judgedRight, char& askedLetter);
 std::string readAnswerKey();
 void showCorrectCountry();
 void resetCountryList();

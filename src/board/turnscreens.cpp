@@ -1,11 +1,11 @@
 #include "board/turnscreens.h"
 
-#include "board/frame.h"
-#include "game/startup.h"
-#include "game/state.h"
-#include "menus/waiting.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/frame.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <string>
 
@@ -17,12 +17,6 @@ namespace {
 constexpr SparkleRing announcementRing{11, 8, 28, 24, 13, 17, 33, 47};
 
 void announcementPass() { sparkleFrame(announcementRing); }
-
-void writeAt(int row, int column, const std::string& text) {
-    moveCursor(row, column, false);
-    writeText(text);
-}
-
 } // namespace
 
 void announceTurn() {
@@ -32,7 +26,7 @@ void announceTurn() {
     formatNumber("##", currentPlayer);
     writeAt(16, 36, cp437("NIVEAU "));
     formatNumber("##", players[currentPlayer].level);
-    writeAt(24, 30, cp437("Druk op de spatiebalk"));
+    writeAt(24, 30, pressSpaceText);
     if (waitForKey({keys::space, keys::escape}, announcementPass) == keys::escape) {
         quitRequested = true;
     }

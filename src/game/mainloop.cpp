@@ -1,11 +1,11 @@
 #include "game/mainloop.h"
 
-#include "game/startup.h"
 #include "game/turn.h"
 #include "highscores/table.h"
 #include "menus/instructions.h"
 #include "menus/playercount.h"
 #include "menus/title.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 namespace topoquiz {

@@ -1,5 +1,5 @@
 // The command line: a few options every terminal user expects. Without any, the game
-// runs as it always does.
+// starts with sound, in the terminal it was started from.
 #pragma once
 
 #include <ostream>

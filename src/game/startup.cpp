@@ -3,25 +3,11 @@
 #include "game/mainloop.h"
 #include "highscores/file.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
 
 namespace topoquiz {
-
-DisplayKind displayKind = DisplayKind::colour;
-bool exitRequested = false;
-bool quitRequested = false;
-int playerCount = 0;
-
-// Five spaces, then the nine glyphs two columns apart: letters six wide, the hyphen three.
-const std::string titleBlockRows[6] = {
-    "",
-    cp437("     ██████  ▄████▄  █████▄  ▄████▄       ▄████▄  ██  ██   ████   ██████"),
-    cp437("       ██    ██  ██  ██  ██  ██  ██       ██  ██  ██  ██    ██       ▄█▀"),
-    cp437("       ██    ██  ██  █████▀  ██  ██  ▀▀▀  ██  ██  ██  ██    ██     ▄█▀  "),
-    cp437("       ██    ██  ██  ██      ██  ██       ██ ▀█▄  ██  ██    ██    ██    "),
-    cp437("       ██    ▀████▀  ██      ▀████▀       ▀███▀█  ▀████▀   ████   ██████"),
-};
 
 void setUpScreen() {
     // The text mode and the missing function-key line are the device's business.
@@ -76,11 +62,11 @@ void runProgram() {
     mainLoop();
 }
 
-void resetStartupState() {
-    displayKind = DisplayKind::colour;
-    exitRequested = false;
-    quitRequested = false;
-    playerCount = 0;
+void resetProgram() {
+    resetTerminal();
+    resetPlaces();
+    resetState();
+    resetHighScores();
 }
 
 } // namespace topoquiz

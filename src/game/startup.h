@@ -1,17 +1,7 @@
-// Program-wide flags and settings, and the start-up steps before the main loop.
+// The start-up steps before the main loop, and the one reset of all program-wide state.
 #pragma once
 
-#include <string>
-
 namespace topoquiz {
-
-enum class DisplayKind { colour, monochrome };
-
-extern DisplayKind displayKind;
-extern bool exitRequested;                  // Esc on the title screen: the program ends
-extern bool quitRequested;                  // Esc in or before a game: the game is given up
-extern int playerCount;                     // 1 or 2
-extern const std::string titleBlockRows[6]; // 1-5: TOPO-QUIZ in block letters, 72 columns
 
 void setUpScreen();
 void initialiseProgram();
@@ -22,6 +12,8 @@ constexpr double loadingScreenSeconds = 0.5;
 // The whole program after the device is in place: start-up, main loop, program end.
 void runProgram();
 
-void resetStartupState();
+// Every piece of program-wide state to its start value: the terminal services, the
+// places, the flags, settings and game state, and the high scores (a new test).
+void resetProgram();
 
 } // namespace topoquiz

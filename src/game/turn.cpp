@@ -3,8 +3,9 @@
 #include "board/board.h"
 #include "board/picker.h"
 #include "board/turnscreens.h"
-#include "game/startup.h"
-#include "game/state.h"
+#include "highscores/file.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -74,7 +75,7 @@ void startTurn() {
     announceTurn();
     endIfQuit();
     turnOver = false;
-    drawGameBoard();
+    drawGameBoard(highScoreTable[1].entryScore);
 }
 
 void lateFeedback() {
@@ -135,7 +136,7 @@ void playQuestion() {
     startTicker(0.1, onTick);
     tickerOn();
     timeLeft = 20;
-    askQuestion(answerRight, answerLetter);
+    askQuestion(answerRight, rightLetter);
     tickerOff();
     endIfQuit();
     pauseAndCheck(2); // the player's choice stays in view
@@ -144,7 +145,7 @@ void playQuestion() {
     if (timeLeft < 0) {
         lateFeedback();
         turnOver = true;
-    } else if (answerRight == 0) {
+    } else if (!answerRight) {
         wrongFeedback();
         turnOver = true;
     } else {
@@ -174,7 +175,7 @@ void startNewGame() {
     players[2].rightInLevel = 0;
     players[1].level = 1;
     players[2].level = 1;
-    for (int i = 1; i <= 20; ++i) recentPlaces[i] = 0;
+    forgetRecentPlaces();
 }
 
 void playGame() {

@@ -5,8 +5,11 @@
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace topoquiz {
 
@@ -14,8 +17,16 @@ HighScoreEntry highScoreTable[highScoreCount + 1];
 bool highScoreFileFailed = false;
 const std::string placeholderName = cp437("ZRMTIJDELIJK");
 const char* const highScoreFileName = "TOPOQUIZ.HS";
+int unsavedEntryCount = 0;
 
 namespace {
+
+constexpr std::size_t tableBytes = highScoreCount * recordBytes;
+
+// The records as this run last read them from the file or wrote them there, once it
+// has: a file that still holds them had no other game's save since.
+unsigned char knownRecords[tableBytes];
+bool recordsKnown = false;
 
 void (*fileErrorHandler)(FileErrorKind) = nullptr;
 
@@ -31,16 +42,32 @@ bool refusesWriting(int osError) {
     return osError == EACCES || osError == EPERM || osError == EROFS;
 }
 
-// EACCES and EPERM mean two things. For a missing file the directory forbids creating
-// it: that is the write-protected disk. For an existing file only the file itself
-// may not be written: that is the silent kind.
+// What an open's error means depends on what stands in the file's place.
 FileErrorKind openErrorKind(int osError) {
-    if (osError != EACCES && osError != EPERM) return fileErrorKind(osError);
-    return fileStatus(highScoreFileName) == ENOENT ? FileErrorKind::permissionDenied
-                                                   : FileErrorKind::other;
+    bool isSocket = false;
+    switch (osError) {
+    case ENOENT:
+        // The open creates a missing file: only a missing directory is left to explain it.
+        return FileErrorKind::other;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        // A missing file that may not be created is the write-protected disk. An existing
+        // file that may not be written, on its own or on a read-only file system, still
+        // gives its scores: silent.
+        return fileStatus(highScoreFileName) == ENOENT ? FileErrorKind::permissionDenied
+                                                       : FileErrorKind::other;
+    case ENXIO:
+        // A socket in the file's place is no disk that is not ready, just no file.
+        if (fileStatus(highScoreFileName, &isSocket) == 0 && isSocket) return FileErrorKind::other;
+        return FileErrorKind::diskNotReady;
+    default:
+        return fileErrorKind(osError);
+    }
 }
 
 void decodeRecord(const unsigned char* record, HighScoreEntry& entry) {
+    entry.unsavedOrder = 0;
     entry.entryName.assign(reinterpret_cast<const char*>(record), nameBytes);
     std::uint32_t bits = 0;
     for (int k = recordBytes - 1; k >= nameBytes; --k) bits = (bits << 8) | record[k];
@@ -69,19 +96,40 @@ void closeScoreFile(int handle) {
     if (handle >= 0) reportOsError(closeFile(handle));
 }
 
+// Takes the table the file holds now and lets this run's unsaved entries into it in the
+// order they were made, each as it entered this run's own table, so that ties fall as
+// they did there. An entry pushed out of this run's table before it got a name stays out.
+void mergeWithFile(const unsigned char* records) {
+    HighScoreEntry own[highScoreCount + 1];
+    std::copy(std::begin(highScoreTable), std::end(highScoreTable), std::begin(own));
+    for (int n = 1; n <= highScoreCount; ++n)
+        decodeRecord(records + (n - 1) * recordBytes, highScoreTable[n]);
+    for (int order = 1; order <= unsavedEntryCount; ++order)
+        for (int n = 1; n <= highScoreCount; ++n)
+            if (own[n].unsavedOrder == order) enterHighScore(own[n]);
+}
+
+void rememberStored(const unsigned char* records) {
+    std::memcpy(knownRecords, records, tableBytes);
+    recordsKnown = true;
+    for (HighScoreEntry& entry : highScoreTable) entry.unsavedOrder = 0;
+    unsavedEntryCount = 0;
+}
+
 } // namespace
 
 // How the errors of this platform count:
-//   ENOENT                       file not found
+//   ENOENT                       file not found; at the open, which creates the file, it
+//                                can only be a missing directory: silent
 //   ENOSPC, EDQUOT               disk full (also a full device in the file's place)
-//   EROFS                        permission denied: the write-protected disk
-//   EACCES, EPERM                permission denied only when the missing file may not be
-//                                created; an existing file that may not be written is
-//                                silent (decided at the open, see openErrorKind)
-//   ENXIO, ENODEV, ENOMEDIUM     disk not ready
+//   EROFS, EACCES, EPERM         permission denied: the write-protected disk, at the open
+//                                only when the missing file may not be created; an existing
+//                                file that may not be written is silent (see openErrorKind)
+//   ENXIO, ENODEV, ENOMEDIUM     disk not ready; a socket in the file's place is silent
 //   EIO                          disk media error
 //   anything else                silent: a directory or a pipe in the file's place (EISDIR,
-//                                ESPIPE, EAGAIN), no handle left, a lock held elsewhere ...
+//                                ESPIPE, EAGAIN), another user's link in a shared directory
+//                                (ELOOP), no handle left, a lock held elsewhere ...
 FileErrorKind fileErrorKind(int osError) {
     switch (osError) {
     case ENOENT:
@@ -140,16 +188,20 @@ void loadHighScores() {
     // A lock held past the wait is no game's save (that takes a moment): the table is
     // read all the same. Left empty, the next save would store the empty table over it.
     if (int lockError = lockFile(handle, false)) reportOsError(lockError);
+    unsigned char records[tableBytes] = {};
+    bool allRead = true;
     for (int n = 1; n <= highScoreCount; ++n) {
-        unsigned char record[recordBytes] = {};
+        unsigned char* record = records + (n - 1) * recordBytes;
         std::size_t got = 0;
         int readError = readAt(handle, record, recordBytes, (n - 1) * recordBytes, got);
         if (readError != 0) {
             reportOsError(readError);
+            allRead = false;
             continue; // the entry keeps what it held
         }
         decodeRecord(record, highScoreTable[n]); // bytes past the end of the file stay zero
     }
+    if (allRead) rememberStored(records);
     closeScoreFile(handle);
 }
 
@@ -171,18 +223,26 @@ bool saveHighScores() {
             return true;
         }
     }
-    // All ten records in one write at offset 0: they lie in one sector, another reader
-    // never sees half a table, and the bytes past them stay as they were.
-    unsigned char records[highScoreCount * recordBytes];
-    for (int n = 1; n <= highScoreCount; ++n)
-        encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
-    unsigned char before[sizeof records];
+    // Read under the lock, so that no other game's save comes between this and the write.
+    // A table that cannot be read, or that this run never read, cannot be merged: this
+    // run's own table is stored as it stands.
+    unsigned char before[tableBytes] = {};
     std::size_t beforeLength = 0;
     const bool readBefore = readAt(handle, before, sizeof before, 0, beforeLength) == 0;
+    if (readBefore && recordsKnown && std::memcmp(before, knownRecords, tableBytes) != 0)
+        mergeWithFile(before); // bytes past the end of the file read as zero
+    // All ten records in one write at offset 0: they lie in one sector, another reader
+    // never sees half a table, and the bytes past them stay as they were.
+    unsigned char records[tableBytes];
+    for (int n = 1; n <= highScoreCount; ++n)
+        encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
     int writeError = writeAt(handle, records, sizeof records, 0);
     if (writeError != 0 && readBefore) undoPartWrite(handle, before, beforeLength);
     reportOsError(writeError);
-    if (writeError == 0) reportOsError(syncFile(handle));
+    if (writeError == 0) {
+        rememberStored(records);
+        reportOsError(syncFile(handle));
+    }
     closeScoreFile(handle);
     return true;
 }
@@ -190,6 +250,8 @@ bool saveHighScores() {
 void resetHighScores() {
     for (HighScoreEntry& entry : highScoreTable) entry = HighScoreEntry{};
     highScoreFileFailed = false;
+    unsavedEntryCount = 0;
+    recordsKnown = false;
     fileErrorHandler = nullptr;
     newEntryRowCount = 0;
     clearFileFailures();

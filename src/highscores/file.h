@@ -8,12 +8,15 @@ namespace topoquiz {
 struct HighScoreEntry {
     std::string entryName; // code page 437, at most 15 characters
     int entryScore = 0;    // 32-bit
+    int unsavedOrder = 0;  // k for the k-th entry this run made since its last save, else 0
 };
 
 constexpr int highScoreCount = 10;
 extern HighScoreEntry highScoreTable[highScoreCount + 1]; // 1-10, best first
 extern bool highScoreFileFailed;
 extern const std::string placeholderName; // "ZRMTIJDELIJK"
+// How many entries this run made since its last save: unsavedOrder 1 to this.
+extern int unsavedEntryCount;
 
 // The file: ten records of a 15-byte name and a 4-byte little-endian signed score.
 extern const char* const highScoreFileName;
@@ -38,6 +41,8 @@ FileErrorKind fileErrorKind(int osError);
 void installFileErrorTrap();
 void fileErrorTrap(FileErrorKind kind);
 void loadHighScores();
+// Puts this run's unsaved entries into the table as it is in the file now, under the
+// lock, and stores that: another game's entries stored meanwhile are kept.
 bool saveHighScores();
 
 void resetHighScores();

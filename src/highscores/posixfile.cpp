@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,26 @@ int injected(FileStep step) { return injectedErrors[static_cast<int>(step)]; }
 constexpr int lockTries = 200;
 constexpr long lockRetryNanoseconds = 10'000'000;
 
+// In a sticky world-writable directory (a class share, /tmp) anyone may put a link in the
+// file's place. As the kernel's protected_symlinks rule: follow it only when it is the
+// player's own or the directory owner's. Where no link stands yet none is followed either,
+// so that one made between this look and the open cannot be.
+enum class LinkRule { follow, followNone, refuse };
+
+LinkRule linkRule(const char* name) {
+    std::string directory = ".";
+    if (const char* slash = std::strrchr(name, '/'))
+        directory.assign(name, slash == name ? 1 : static_cast<std::size_t>(slash - name));
+    struct stat place;
+    if (::stat(directory.c_str(), &place) != 0) return LinkRule::follow; // the open fails too
+    const bool shared = (place.st_mode & S_ISVTX) && (place.st_mode & S_IWOTH);
+    if (!shared) return LinkRule::follow;
+    struct stat link;
+    if (::lstat(name, &link) != 0 || !S_ISLNK(link.st_mode)) return LinkRule::followNone;
+    if (link.st_uid == ::geteuid() || link.st_uid == place.st_uid) return LinkRule::follow;
+    return LinkRule::refuse;
+}
+
 } // namespace
 
 int openFile(const char* name, bool readWrite, int& handle) {
@@ -29,15 +51,26 @@ int openFile(const char* name, bool readWrite, int& handle) {
     int error = injected(readWrite ? FileStep::openReadWrite : FileStep::openReadOnly);
     if (error != 0) return error;
     int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (readWrite ? O_RDWR | O_CREAT : O_RDONLY);
+    switch (linkRule(name)) {
+    case LinkRule::follow:
+        break;
+    case LinkRule::followNone:
+        flags |= O_NOFOLLOW;
+        break;
+    case LinkRule::refuse:
+        return ELOOP; // what the open would give with O_NOFOLLOW, whatever the link's target
+    }
     do {
         handle = ::open(name, flags, 0666);
     } while (handle < 0 && errno == EINTR);
     return handle < 0 ? errno : 0;
 }
 
-int fileStatus(const char* name) {
+int fileStatus(const char* name, bool* isSocket) {
     struct stat status;
-    return ::stat(name, &status) == 0 ? 0 : errno;
+    if (::stat(name, &status) != 0) return errno;
+    if (isSocket) *isSocket = S_ISSOCK(status.st_mode);
+    return 0;
 }
 
 int lockFile(int handle, bool exclusive) {

@@ -11,10 +11,13 @@ namespace topoquiz {
 enum class FileStep { openReadWrite, openReadOnly, lock, read, write, sync, close };
 
 // Opens without blocking (a named pipe never hangs the game); readWrite creates the
-// file when it is missing.
+// file when it is missing. A link in the file's place is followed only as the kernel's
+// rule for sticky world-writable directories allows, whatever the system's own setting:
+// there another user's link is not followed (ELOOP).
 int openFile(const char* name, bool readWrite, int& handle);
-// 0 when the file exists, ENOENT when it does not, another errno when that cannot be told.
-int fileStatus(const char* name);
+// 0 when the file exists, ENOENT when it does not, another errno when that cannot be told;
+// isSocket tells whether what is there is a socket.
+int fileStatus(const char* name, bool* isSocket = nullptr);
 // An advisory lock on the whole file, waiting a little while another program holds it.
 int lockFile(int handle, bool exclusive);
 // Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).

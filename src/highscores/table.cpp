@@ -1,12 +1,15 @@
 #include "highscores/table.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/editor.h"
-#include "menus/waiting.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace topoquiz {
@@ -43,6 +46,26 @@ void drawFrame() {
     writeText(edge);
 }
 
+// Entry i on row i + 11: its position, its name unless it waits for one, its score.
+void drawEntry(int i) {
+    const int row = i + 11;
+    moveCursor(row, 25, false);
+    formatNumber("##", i);
+    writeText(".");
+    if (!isNewEntry(highScoreTable[i])) {
+        moveCursor(row, 30, false);
+        writeText(highScoreTable[i].entryName);
+    }
+    moveCursor(row, 50, false);
+    formatScore("#######", highScoreTable[i].entryScore);
+}
+
+bool sameEntries(const HighScoreEntry* a, const HighScoreEntry* b) {
+    for (int n = 1; n <= highScoreCount; ++n)
+        if (a[n].entryName != b[n].entryName || a[n].entryScore != b[n].entryScore) return false;
+    return true;
+}
+
 } // namespace
 
 void sortHighScores() {
@@ -53,6 +76,13 @@ void sortHighScores() {
                 std::swap(highScoreTable[i], highScoreTable[j]);
 }
 
+bool enterHighScore(const HighScoreEntry& entry) {
+    if (entry.entryScore <= highScoreTable[highScoreCount].entryScore) return false;
+    highScoreTable[highScoreCount] = entry; // the old entry 10 drops out
+    sortHighScores();
+    return true;
+}
+
 void showHighScores() {
     newEntryRowCount = 0;
     drawCityBanner();
@@ -60,18 +90,8 @@ void showHighScores() {
     moveCursor(10, 30, false);
     writeText(cp437("HOOGSTE SCORES"));
     for (int i = 1; i <= highScoreCount; ++i) {
-        int row = i + 11;
-        moveCursor(row, 25, false);
-        formatNumber("##", i);
-        writeText(".");
-        if (isNewEntry(highScoreTable[i])) {
-            newEntryRows[++newEntryRowCount] = i;
-        } else {
-            moveCursor(row, 30, false);
-            writeText(highScoreTable[i].entryName);
-        }
-        moveCursor(row, 50, false);
-        formatNumber("#######", highScoreTable[i].entryScore);
+        if (isNewEntry(highScoreTable[i])) newEntryRows[++newEntryRowCount] = i;
+        drawEntry(i);
     }
     drawFrame();
 
@@ -93,17 +113,24 @@ void showHighScores() {
 
 void recordHighScores() {
     if (highScoreFileFailed) return;
-    for (int p = 1; p <= playerCount; ++p) {
-        if (players[p].score > highScoreTable[highScoreCount].entryScore) {
-            highScoreTable[highScoreCount] = HighScoreEntry{placeholderName, players[p].score};
-            sortHighScores();
-        }
-    }
+    for (int p = 1; p <= playerCount; ++p)
+        if (enterHighScore({placeholderName, players[p].score, unsavedEntryCount + 1}))
+            ++unsavedEntryCount;
     showHighScores();
+    HighScoreEntry shown[highScoreCount + 1];
+    std::copy(std::begin(highScoreTable), std::end(highScoreTable), std::begin(shown));
     if (!saveHighScores()) return; // the disk message stays on the screen
     setColour(15, 0);
+    if (!sameEntries(shown, highScoreTable)) {
+        // The save took in what other games stored meanwhile: show the table as stored.
+        for (int i = 1; i <= highScoreCount; ++i) {
+            moveCursor(i + 11, 30, false);
+            writeText(std::string(nameBytes, ' '));
+            drawEntry(i);
+        }
+    }
     moveCursor(25, 30, false);
-    writeText(cp437("Druk op de spatiebalk"));
+    writeText(pressSpaceText);
     waitForKey({keys::space, keys::escape}, sparkleHighScoreFrame);
 }
 

@@ -11,6 +11,8 @@ extern int newEntryRowCount;
 
 void recordHighScores();
 void sortHighScores();
+// Lets the entry into the table when it beats entry 10; true when it entered.
+bool enterHighScore(const HighScoreEntry& entry);
 void showHighScores();
 
 } // namespace topoquiz

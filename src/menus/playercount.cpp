@@ -1,8 +1,8 @@
 #include "menus/playercount.h"
 
-#include "game/startup.h"
-#include "menus/waiting.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
+#include "ui/waiting.h"
 
 #include <string>
 

@@ -1,10 +1,9 @@
 #include "menus/title.h"
 
-#include "game/startup.h"
-#include "game/state.h"
-#include "menus/waiting.h"
-#include "terminal/cp437.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
 
 #include <algorithm>
 #include <string>
@@ -29,7 +28,7 @@ void drawTitleScreen() {
     moveCursor(22, 1, false);
     writeText(std::string(80, '\xCD'));
     moveCursor(24, 30, false);
-    writeText("Druk op de spatiebalk");
+    writeText(pressSpaceText);
     setColour(7, 0);
     moveCursor(25, 34, false);
     writeText("[Esc] = Einde");

@@ -19,4 +19,7 @@ int cp437Of(char32_t codePoint);
 std::string cp437(std::string_view utf8);
 std::string utf8(std::string_view cp437Text);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 } // namespace topoquiz

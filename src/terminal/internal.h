@@ -1,11 +1,9 @@
-// Shared inside the terminal services: the device, polling points and timed waits.
+// Shared inside the terminal services: polling points and timed waits.
 #pragma once
 
 #include "terminal/device.h"
 
 namespace topoquiz::internal {
-
-Device& device();
 
 // A polling point: time moves on, due ticker runs are made, typed keys come in.
 void pollingPoint();

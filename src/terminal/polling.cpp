@@ -36,7 +36,7 @@ double tickTime(long tick) { return static_cast<double>(tick) / ticksPerSecond; 
 long roundedTicks(double seconds) { return std::lround(seconds * ticksPerSecond); }
 
 void advanceClock() {
-    long now = tickAt(internal::device().now());
+    long now = tickAt(currentDevice().now());
     for (; lastTick < now; ++lastTick) {
         if (!tickerRunning || tickerInterval <= 0) continue;
         if (--tickerCount <= 0) {
@@ -47,7 +47,7 @@ void advanceClock() {
 }
 
 void idleUntil(double deadline) {
-    Device& device = internal::device();
+    Device& device = currentDevice();
     device.present(screenModel());
     device.waitUntil(deadline);
 }
@@ -58,18 +58,16 @@ double nextTickTime() { return tickTime(lastTick + 1); }
 // until a key, the next frame or the next clock tick.
 void pollAfterEmpty() {
     if (previousPollEmpty) {
-        idleUntil(std::min(internal::device().now() + frameSeconds, nextTickTime()));
+        idleUntil(std::min(currentDevice().now() + frameSeconds, nextTickTime()));
         internal::pollingPoint();
     }
 }
 
 } // namespace
 
-Device& internal::device() { return *currentDevicePointer; }
-
 void internal::pollingPoint() {
     advanceClock();
-    device().takeKeys(keyBuffer);
+    currentDevice().takeKeys(keyBuffer);
     while (tickerDue > 0 && tickerRunning) {
         --tickerDue;
         if (tickerHandler) tickerHandler();
@@ -79,7 +77,7 @@ void internal::pollingPoint() {
 void internal::waitForMoment(double moment) {
     for (;;) {
         internal::pollingPoint();
-        if (device().now() >= moment) break;
+        if (currentDevice().now() >= moment) break;
         idleUntil(tickerRunning ? std::min(moment, nextTickTime()) : moment);
     }
     previousPollEmpty = false;
@@ -123,14 +121,14 @@ void clearFunctionKeyTexts() {}
 // Time.
 
 void pause(double seconds) {
-    internal::waitForMoment(internal::device().now() + roundedTicks(seconds) / ticksPerSecond);
+    internal::waitForMoment(currentDevice().now() + roundedTicks(seconds) / ticksPerSecond);
 }
 
 double clockSeconds() {
-    return std::floor(internal::device().secondsSinceMidnight() * ticksPerSecond) / ticksPerSecond;
+    return std::floor(currentDevice().secondsSinceMidnight() * ticksPerSecond) / ticksPerSecond;
 }
 
-long clockTicks() { return tickAt(internal::device().now()); }
+long clockTicks() { return tickAt(currentDevice().now()); }
 
 void startTicker(double intervalSeconds, void (*handler)()) {
     advanceClock();

@@ -11,7 +11,7 @@
 
 namespace topoquiz {
 
-// Length of one tick of the PC system clock, in seconds.
+// Ticks of the PC system clock per second (one tick is about 54.9 ms).
 constexpr double ticksPerSecond = 18.20648193359375;
 
 // Keys as readKey returns them.

@@ -1,15 +1,15 @@
 #include "board/board.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
-#include "highscores/file.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 
 #include <functional>
 
 namespace topoquiz {
 
 namespace {
+
+constexpr int bestScore = 250;
 
 class GameBoard : public SimTest {
   protected:
@@ -18,18 +18,17 @@ class GameBoard : public SimTest {
         freshGame();
     }
 
-    // Player 1 at the start of a one-player game, with a best score of 250.
+    // Player 1 at the start of a one-player game.
     void freshGame() {
         displayKind = DisplayKind::colour;
         playerCount = 1;
         startNewGame();
         currentPlayer = 1;
-        highScoreTable[1].entryScore = 250;
     }
 };
 
 TEST_F(GameBoard, OnePlayerAtTheStartOfTheGame) {
-    drawGameBoard();
+    drawGameBoard(bestScore);
 
     const std::vector<std::string> rows = {
         "",
@@ -102,14 +101,14 @@ TEST_F(GameBoard, NumbersOfTheCurrentPlayer) {
     for (const Case& c : cases) {
         freshGame();
         c.setUp();
-        drawGameBoard();
+        drawGameBoard(bestScore);
         EXPECT_EQ(screenText(c.row, c.first, c.last), c.text) << c.what;
     }
 }
 
 TEST_F(GameBoard, MonochromePanelsAreBlackOnLightGrey) {
     displayKind = DisplayKind::monochrome;
-    drawGameBoard();
+    drawGameBoard(bestScore);
     for (int row : {3, 4, 22}) {
         EXPECT_EQ(foregroundRow(row), "f" + std::string(78, '0') + "f") << "row " << row;
         EXPECT_EQ(backgroundRow(row), "0" + std::string(78, '7') + "0") << "row " << row;
@@ -125,7 +124,7 @@ TEST_F(GameBoard, AddPointsRewritesBothScoreLines) {
     players[1].score = 120;
     players[2].livesLeft = 3;
     currentPlayer = 2;
-    drawGameBoard();
+    drawGameBoard(bestScore);
     addPoints(10);
 
     EXPECT_EQ(players[2].score, 10);

@@ -1,10 +1,10 @@
 #include "board/board.h"
 #include "board/picker.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -30,10 +30,10 @@ class CountryPicker : public SimTest {
         playerCount = 1;
         startNewGame();
         currentPlayer = 1;
-        drawGameBoard();
+        drawGameBoard(0);
     }
 
-    void ask() { askQuestion(answerRight, answerLetter); }
+    void ask() { askQuestion(answerRight, rightLetter); }
 };
 
 TEST_F(CountryPicker, DrawsThePlaceAndWaitsWithTheCursorAfterThePrompt) {
@@ -45,12 +45,12 @@ TEST_F(CountryPicker, DrawsThePlaceAndWaitsWithTheCursorAfterThePrompt) {
         for (int row = 7; row <= 15; ++row) waiting.push_back(screenText(row, 1, 30));
         const ScreenModel& screen = screenModel();
         cursorShown = screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24;
-        device.press(std::string(1, answerLetter));
+        device.press(std::string(1, rightLetter));
     };
     ask();
 
     const Place& place = placeTable[recentPlaces[20]];
-    EXPECT_EQ(answerLetter, countryLetter(place.placeCountry));
+    EXPECT_EQ(rightLetter, countryLetter(place.placeCountry));
     EXPECT_EQ(answerRight, 1);
     const std::string name = utf8(place.placeName);
     const int column = 16 - static_cast<int>(place.placeName.size()) / 2;
@@ -88,11 +88,11 @@ TEST_F(CountryPicker, ALetterIsEchoedAndGetsItsArrow) {
         resetCountryList();
         sim.tones.clear();
         timeLeft = 20;
-        answerRight = 5;
+        answerRight = true;
         sim.press(c.key);
         ask();
 
-        EXPECT_EQ(answerRight, c.letter == answerLetter ? 1 : 0);
+        EXPECT_EQ(answerRight, c.letter == rightLetter);
         EXPECT_EQ(screenText(c.row, c.column, c.column + 4), "════>");
         EXPECT_EQ(foregroundRow(c.row).substr(c.column - 1, 5), "fffff");
         EXPECT_EQ(arrowCells(), 5) << "one arrow only";
@@ -124,14 +124,14 @@ TEST_F(CountryPicker, WithoutAKeyItGivesUpAtTheTwoHundredthTick) {
     startTicker(0.1, onTick);
     tickerOn();
     timeLeft = 20;
-    answerRight = 1;
+    answerRight = true;
     const long start = clockTicks();
     ask();
     tickerOff();
 
     EXPECT_EQ(clockTicks() - start, 400);
     EXPECT_LT(timeLeft, 0.0f);
-    EXPECT_EQ(answerRight, 1) << "no letter, no judgement";
+    EXPECT_TRUE(answerRight) << "no letter, no judgement";
     EXPECT_EQ(arrowCells(), 0);
     EXPECT_EQ(screenText(14, 24, 24), " ");
     const ScreenModel& screen = screenModel();
@@ -150,16 +150,16 @@ TEST_F(CountryPicker, AKeyAtThePollWhereTheTimeHasRunOut) {
         SCOPED_TRACE("key code " + std::to_string(c.key[0]));
         resetCountryList();
         timeLeft = -0.00004f;
-        answerRight = 5;
+        answerRight = true;
         sim.press(c.key);
         ask();
 
         EXPECT_EQ(arrowCells(), c.arrows);
         if (c.arrows > 0) {
             EXPECT_EQ(screenText(8, 35, 39), "════>");
-            EXPECT_EQ(answerRight, answerLetter == 'B' ? 1 : 0) << "the letter is judged";
+            EXPECT_EQ(answerRight, rightLetter == 'B') << "the letter is judged";
         } else {
-            EXPECT_EQ(answerRight, 5);
+            EXPECT_TRUE(answerRight) << "no letter, no judgement";
         }
         EXPECT_FALSE(quitRequested);
         EXPECT_EQ(screenText(14, 24, 24), " ") << "no echo";
@@ -171,12 +171,12 @@ TEST_F(CountryPicker, AKeyAtThePollWhereTheTimeHasRunOut) {
 
 TEST_F(CountryPicker, EscGivesUpAtOnce) {
     timeLeft = 20;
-    answerRight = 1;
+    answerRight = true;
     sim.press(keys::escape);
     ask();
 
     EXPECT_TRUE(quitRequested);
-    EXPECT_EQ(answerRight, 1);
+    EXPECT_TRUE(answerRight);
     EXPECT_EQ(arrowCells(), 0);
     EXPECT_EQ(sim.time, 0);
     EXPECT_TRUE(sim.tones.empty());
@@ -195,8 +195,8 @@ TEST_F(CountryPicker, TheRightCountryIsMarkedByABarOfFourteenCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("letter ") + c.letter);
-        drawGameBoard();
-        answerLetter = c.letter;
+        drawGameBoard(0);
+        rightLetter = c.letter;
         showCorrectCountry();
         EXPECT_EQ(screenText(c.row, c.column, c.column + 13), c.bar);
         EXPECT_EQ(foregroundRow(c.row).substr(c.column - 1, 14), std::string(14, '0'));
@@ -214,7 +214,7 @@ TEST_F(CountryPicker, ResettingTheListRemovesArrowsAndMarks) {
         ask();
     }
     for (char letter : {'G', 'Z'}) {
-        answerLetter = letter;
+        rightLetter = letter;
         showCorrectCountry();
     }
     ASSERT_EQ(arrowCells(), 10);

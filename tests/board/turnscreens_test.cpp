@@ -1,8 +1,7 @@
 #include "board/turnscreens.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 namespace topoquiz {
@@ -46,19 +45,7 @@ TEST_F(TurnScreens, TheAnnouncementShowsPlayerAndLevelAndWaitsForTheSpaceBar) {
         EXPECT_EQ(screenText(24, 30, 50), "Druk op de spatiebalk");
         for (int row : {14, 16}) EXPECT_EQ(foregroundRow(row).substr(35, 9), std::string(9, 'f'));
         EXPECT_EQ(foregroundRow(24).substr(29, 21), std::string(21, 'f'));
-
-        // Sparkles fill the ring, never its hole or anything outside it.
-        int sparkles = 0;
-        for (int row = 6; row <= 25; ++row) {
-            for (int column = 1; column <= 80; ++column) {
-                if (screenText(row, column, column) != "░") continue;
-                const bool inRing = row >= 11 && row <= 19 && column >= 28 && column <= 52;
-                const bool inHole = row >= 13 && row <= 17 && column >= 33 && column <= 47;
-                EXPECT_TRUE(inRing && !inHole) << "sparkle at row " << row << ", column " << column;
-                ++sparkles;
-            }
-        }
-        EXPECT_GT(sparkles, 50);
+        // Its ring of sparkles is checked with the others in tests/ui.
     }
 }
 

@@ -1,8 +1,7 @@
 #include "game/mainloop.h"
 #include "game/script.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "sim/fixture.h"
+#include "state/state.h"
 
 namespace topoquiz {
 

@@ -1,7 +1,10 @@
 #include "game/script.h"
 
-#include "game/state.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
+#include "support/clock.h"
+#include "support/screens.h"
 #include "terminal/terminal.h"
 
 #include <sstream>
@@ -24,16 +27,11 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool pickerWaiting() {
-    const ScreenModel& screen = screenModel();
-    return screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24;
-}
-
-std::string wrongLetter() { return answerLetter == 'A' ? "B" : "A"; }
+std::string wrongLetter() { return rightLetter == 'A' ? "B" : "A"; }
 
 void answer(SimDevice& sim, Script& script, char plan) {
-    const std::string right(1, answerLetter);
-    const double expiring = ticks(script.questionTicks.back() + 400) - sim.time;
+    const std::string right(1, rightLetter);
+    const double expiring = ticksToSeconds(script.questionTicks.back() + 400) - sim.time;
     switch (plan) {
     case 'R':
         sim.press(right);
@@ -53,7 +51,7 @@ void answer(SimDevice& sim, Script& script, char plan) {
         sim.press(keys::escape, expiring);
         break;
     case 's':
-        sim.press(right, expiring - ticks(1));
+        sim.press(right, expiring - ticksToSeconds(1));
         break;
     default:
         ADD_FAILURE() << "unknown answer plan " << plan;
@@ -96,7 +94,7 @@ void act(SimDevice& sim, Script& script) {
         return;
     }
 
-    if (label.starts_with("board") && pickerWaiting() &&
+    if (label.starts_with("board") && screenKind() == ScreenKind::question &&
         (script.places.empty() || script.places.back() != recentPlaces[20])) {
         script.places.push_back(recentPlaces[20]);
         script.questionTicks.push_back(clockTicks());
@@ -116,24 +114,36 @@ void act(SimDevice& sim, Script& script) {
 } // namespace
 
 std::string screenLabel() {
-    if (screenText(25, 34, 46) == "[Esc] = Einde") return "title";
-    if (screenText(16, 29, 53) == "Wilt U instrukties? (J/N)") return "instructions";
-    if (screenText(7, 5, 26) == "INSTRUKTIES TOPO-QUIZ:") return "rules";
-    if (screenText(24, 30, 52) == "Kies het aantal spelers") return "menu";
-    if (screenText(14, 36, 41) == "SPELER")
+    switch (screenKind()) {
+    case ScreenKind::title:
+        return "title";
+    case ScreenKind::instructions:
+        return "instructions";
+    case ScreenKind::rules:
+        return "rules";
+    case ScreenKind::menu:
+        return "menu";
+    case ScreenKind::announce:
         return "announce " + squeezed(screenText(14, 36, 44)) + " " +
                squeezed(screenText(16, 36, 44));
-    if (screenText(16, 30, 49) == "UW SPEL IS AFGELOPEN")
+    case ScreenKind::gameOver:
         return "game over " + squeezed(screenText(14, 30, 38));
-    if (screenText(10, 30, 43) == "HOOGSTE SCORES") return "high scores";
-    if (screenText(1, 2, 10) == "TOPO-QUIZ") {
+    case ScreenKind::nameEntry:
+    case ScreenKind::highScoreWait:
+    case ScreenKind::highScores:
+        return "high scores";
+    case ScreenKind::question:
+    case ScreenKind::board: {
         const std::string message = trimmed(screenText(18, 1, 32));
         if (!message.empty()) return "message " + message;
         return "board " + squeezed(screenText(22, 5, 13)) + " " + squeezed(screenText(22, 68, 77));
     }
-    for (int row = 1; row <= 25; ++row)
-        if (!trimmed(screenRow(row)).empty()) return "other";
-    return "end";
+    case ScreenKind::end:
+        return "end";
+    case ScreenKind::other:
+        break;
+    }
+    return "other";
 }
 
 void follow(SimDevice& sim, Script& script) {

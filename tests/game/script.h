@@ -59,7 +59,4 @@ std::vector<std::string> labelsSeen(const Script& script,
 // The time at which a screen with this label first showed, or -1.
 double firstSeen(const Script& script, const std::string& label);
 
-// Seconds of n clock ticks.
-inline double ticks(double n) { return n / 18.20648193359375; }
-
 } // namespace topoquiz

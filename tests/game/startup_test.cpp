@@ -3,49 +3,18 @@
 #include "highscores/posixfile.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
 
 #include <cerrno>
-#include <string_view>
 
 namespace topoquiz {
 namespace {
 
 using StartupTest = SimTest;
-
-// Glyph k (1-9) of a title row: five spaces, then six columns per letter and three for
-// the hyphen, two spaces after every glyph but the last.
-std::string glyph(const std::string& row, int k) {
-    int column = 5;
-    for (int before = 1; before < k; ++before) column += (before == 5 ? 3 : 6) + 2;
-    return row.substr(column, k == 5 ? 3 : 6);
-}
-
-TEST_F(StartupTest, TitleBlockRowsSpellTheWordInTheirLayout) {
-    const std::string_view blocks = "\xDB\xDF\xDC\xDD\xDE ";
-    int fullBlocksBelowTheTopRow = 0;
-    for (int k = 1; k <= 5; ++k) {
-        const std::string& row = titleBlockRows[k];
-        ASSERT_EQ(row.size(), 72u) << "row " << k;
-        EXPECT_EQ(row.substr(0, 5), "     ");
-        for (char c : row) EXPECT_NE(blocks.find(c), std::string_view::npos) << "row " << k;
-        std::string joined = "     ";
-        for (int g = 1; g <= 9; ++g) joined += glyph(row, g) + (g < 9 ? "  " : "");
-        EXPECT_EQ(joined, row) << "two blank columns between the glyphs of row " << k;
-        EXPECT_EQ(glyph(row, 2), glyph(row, 4)) << "both O's alike, row " << k;
-        EXPECT_EQ(glyph(row, 5), k == 3 ? "\xDF\xDF\xDF" : "   ") << "the hyphen, row " << k;
-        if (k >= 2)
-            for (char c : row) fullBlocksBelowTheTopRow += c == '\xDB';
-    }
-    for (int g = 1; g <= 9; ++g) {
-        bool drawn = false;
-        for (int k = 1; k <= 5; ++k)
-            drawn |= glyph(titleBlockRows[k], g) != std::string(g == 5 ? 3 : 6, ' ');
-        EXPECT_TRUE(drawn) << "glyph " << g;
-    }
-    EXPECT_GT(fullBlocksBelowTheTopRow, 0) << "the twinkles need full blocks on rows 11-14";
-}
 
 TEST_F(StartupTest, SetUpScreenTellsTheDisplayAndThrowsAwayWaitingKeys) {
     for (bool monochrome : {false, true}) {
@@ -123,6 +92,40 @@ TEST_F(StartupTest, TheProgramRunsToTheTitleAndEndsOnEsc) {
         EXPECT_EQ(screenRow(row), std::string(80, ' '));
         EXPECT_EQ(foregroundRow(row), std::string(80, '7'));
     }
+}
+
+// State left in every module: one call brings it all back to its start.
+TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
+    setColour(14, 1);
+    writeText("x");
+    sim.type("ab");
+    ASSERT_TRUE(keyWaiting()); // in the key buffer now
+    displayKind = DisplayKind::monochrome;
+    quitRequested = true;
+    playerCount = 2;
+    players[1].score = 40;
+    recentPlaces[20] = 7;
+    highScoreTable[1] = {"ANNA", 40};
+    highScoreFileFailed = true;
+    failFileStep(FileStep::openReadWrite, EIO);
+    ASSERT_EQ(placesPerLevel[1], 26);
+
+    resetProgram();
+
+    EXPECT_EQ(charAt(1, 1), ' ');
+    EXPECT_EQ(attributeAt(1, 1), 7);
+    EXPECT_FALSE(keyWaiting());
+    EXPECT_EQ(placesPerLevel[1], 0);
+    EXPECT_EQ(countryNames[1], "");
+    EXPECT_EQ(displayKind, DisplayKind::colour);
+    EXPECT_FALSE(quitRequested);
+    EXPECT_EQ(playerCount, 0);
+    EXPECT_EQ(players[1].score, 0);
+    EXPECT_EQ(recentPlaces[20], 0);
+    EXPECT_EQ(highScoreTable[1].entryScore, 0);
+    EXPECT_FALSE(highScoreFileFailed);
+    loadHighScores(); // the injected failure is gone too
+    EXPECT_FALSE(highScoreFileFailed);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "game/script.h"
-#include "game/startup.h"
-#include "game/state.h"
 #include "game/turn.h"
+#include "highscores/file.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
+#include "support/clock.h"
+#include "support/screens.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -17,7 +20,7 @@ namespace {
 // Times are checked to within half a clock tick: two polls in a row that find no key
 // may sleep a frame (1/60 s), and every pause or ticker run the game could lose or
 // gain is at least a whole tick.
-const double slack = ticks(0.5);
+const double slack = ticksToSeconds(0.5);
 
 struct ExpectedTone {
     int frequency;
@@ -31,17 +34,21 @@ void expectTones(const std::vector<SimTone>& actual, const std::vector<ExpectedT
         SCOPED_TRACE("tone " + std::to_string(i + 1));
         EXPECT_EQ(std::lround(actual[i].frequencyHz), expected[i].frequency);
         EXPECT_NEAR(actual[i].start, expected[i].start, slack);
-        EXPECT_NEAR(actual[i].end - actual[i].start, ticks(expected[i].lengthTicks), slack);
+        EXPECT_NEAR(actual[i].end - actual[i].start, ticksToSeconds(expected[i].lengthTicks),
+                    slack);
     }
 }
 
 // The echo of a letter: two short tones as the letter is taken.
-std::vector<ExpectedTone> echoTones(double at) { return {{700, at, 1}, {500, at + ticks(1), 1}}; }
+std::vector<ExpectedTone> echoTones(double at) {
+    return {{700, at, 1}, {500, at + ticksToSeconds(1), 1}};
+}
 
 // The five falling tones of a wrong or late answer.
 std::vector<ExpectedTone> fallingTones(double at) {
     std::vector<ExpectedTone> tones;
-    for (int f : {750, 600, 450, 300, 150}) tones.push_back({f, at + ticks(2 * tones.size()), 2});
+    for (int f : {750, 600, 450, 300, 150})
+        tones.push_back({f, at + ticksToSeconds(2 * tones.size()), 2});
     return tones;
 }
 
@@ -80,6 +87,23 @@ class GameFlow : public SimTest {
     }
 };
 
+// The board shows the best score of the table the game started with.
+TEST_F(GameFlow, TheBoardShowsTheBestScoreOfTheTable) {
+    highScoreTable[1].entryScore = 370;
+    newGame(1);
+    script.answers = "E";
+    std::string bestScoreLine;
+    follow(sim, script);
+    const auto player = sim.onIdle;
+    sim.onIdle = [&](SimDevice& device) {
+        if (bestScoreLine.empty() && screenKind() == ScreenKind::question)
+            bestScoreLine = screenText(4, 55, 76);
+        player(device);
+    };
+    playGame();
+    EXPECT_EQ(bestScoreLine, "HOOGSTE SCORE :    370");
+}
+
 TEST_F(GameFlow, OnePlayerGameWithAWrongALateAndAWrongAnswer) {
     newGame(1);
     script.answers = "WLW";
@@ -107,27 +131,27 @@ TEST_F(GameFlow, OnePlayerGameWithAWrongALateAndAWrongAnswer) {
     // 1 s, the message for 5 s, 1 s more, then the next turn.
     const double first = script.questionTimes[0];
     const std::vector<SeenScreen>& seen = script.screens;
-    EXPECT_NEAR(seen[2].time, first + ticks(36 + 18), slack);
-    EXPECT_NEAR(seen[3].time, first + ticks(36 + 18 + 90), slack);
-    EXPECT_NEAR(seen[4].time, first + ticks(36 + 18 + 90 + 18), slack);
+    EXPECT_NEAR(seen[2].time, first + ticksToSeconds(36 + 18), slack);
+    EXPECT_NEAR(seen[3].time, first + ticksToSeconds(36 + 18 + 90), slack);
+    EXPECT_NEAR(seen[4].time, first + ticksToSeconds(36 + 18 + 90 + 18), slack);
 
     // Late: the picker gives up at the 200th run of the ticker; 2 s later the message
     // and its tone, 2 s later the right country and the falling tones, 5 s more.
-    const double timedOut = ticks(script.questionTicks[1] + 400);
-    EXPECT_NEAR(seen[6].time, timedOut + ticks(36), slack);
-    EXPECT_NEAR(seen[7].time, timedOut + ticks(36 + 36 + 90), slack);
+    const double timedOut = ticksToSeconds(script.questionTicks[1] + 400);
+    EXPECT_NEAR(seen[6].time, timedOut + ticksToSeconds(36), slack);
+    EXPECT_NEAR(seen[7].time, timedOut + ticksToSeconds(36 + 36 + 90), slack);
 
     // The game-over screen stands 3 s, and then the game is over.
     const double third = script.questionTimes[2];
-    EXPECT_NEAR(seen[11].time, third + ticks(162), slack);
-    EXPECT_NEAR(sim.time, third + ticks(162 + 55), slack);
+    EXPECT_NEAR(seen[11].time, third + ticksToSeconds(162), slack);
+    EXPECT_NEAR(sim.time, third + ticksToSeconds(162 + 55), slack);
 
     expectTones(sim.tones, joined({echoTones(first),
-                                   fallingTones(first + ticks(36)),
-                                   {{300, timedOut + ticks(36), 2}},
-                                   fallingTones(timedOut + ticks(72)),
+                                   fallingTones(first + ticksToSeconds(36)),
+                                   {{300, timedOut + ticksToSeconds(36), 2}},
+                                   fallingTones(timedOut + ticksToSeconds(72)),
                                    echoTones(third),
-                                   fallingTones(third + ticks(36))}));
+                                   fallingTones(third + ticksToSeconds(36))}));
 }
 
 TEST_F(GameFlow, TwoPlayersWhereOneGoesOutAndTheOtherPlaysOn) {
@@ -190,7 +214,8 @@ TEST_F(GameFlow, SevenRightAFaultAndThreeRightCompleteTheLevel) {
         EXPECT_EQ(std::lround(tune[i].frequencyHz), notes[i].first) << "note " << i + 1;
         EXPECT_NEAR(tune[i].start, message + notes[i].second, slack) << "note " << i + 1;
     }
-    EXPECT_NEAR(firstSeen(script, "announce SPELER 1 NIVEAU 2"), message + ticks(73), slack);
+    EXPECT_NEAR(firstSeen(script, "announce SPELER 1 NIVEAU 2"), message + ticksToSeconds(73),
+                slack);
 }
 
 TEST_F(GameFlow, APlayerPastLevelTenIsAskedPlacesOfEveryLevel) {
@@ -229,8 +254,8 @@ void PrintTo(const TidyCase& c, std::ostream* os) { *os << "plan " << c.plan; }
 std::vector<ExpectedTone> rightTones(double at) {
     std::vector<ExpectedTone> tones;
     for (int pair = 0; pair < 3; ++pair) {
-        tones.push_back({300, at + ticks(4 * pair), 2});
-        tones.push_back({500, at + ticks(4 * pair + 2), 2});
+        tones.push_back({300, at + ticksToSeconds(4 * pair), 2});
+        tones.push_back({500, at + ticksToSeconds(4 * pair + 2), 2});
     }
     return tones;
 }
@@ -270,7 +295,7 @@ TEST_P(FeedbackTidyUp, TheLastSecondShowsTheBoardAsBeforeTheQuestion) {
     EXPECT_FALSE(script.ranOut);
 
     const double answered = script.questionTimes.at(0);
-    EXPECT_NEAR(tidiedAt, answered + ticks(36 + 18 + 90), slack);
+    EXPECT_NEAR(tidiedAt, answered + ticksToSeconds(36 + 18 + 90), slack);
     const std::string box = "╔" + repeat("═", 28) + "╗  ";
     const std::string side = "║" + spaces(28) + "║  ";
     const std::string bottom = "╚" + repeat("═", 28) + "╝  ";
@@ -285,9 +310,10 @@ TEST_P(FeedbackTidyUp, TheLastSecondShowsTheBoardAsBeforeTheQuestion) {
         EXPECT_EQ(listColours[i].substr(0, 48).find('0'), std::string::npos) << "row " << i + 7;
     }
     EXPECT_EQ(scoreLine, c.scoreLine);
-    expectTones(sim.tones, joined({echoTones(answered), c.feedbackTones(answered + ticks(36))}));
+    expectTones(sim.tones,
+                joined({echoTones(answered), c.feedbackTones(answered + ticksToSeconds(36))}));
     if (c.plan == 'R') {
-        EXPECT_NEAR(script.questionTimes.at(1), answered + ticks(162), slack)
+        EXPECT_NEAR(script.questionTimes.at(1), answered + ticksToSeconds(162), slack)
             << "one second more, then the next question";
     }
 }
@@ -326,7 +352,7 @@ TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
             const std::string label = screenLabel();
             const bool board = label.starts_with("board") || label.starts_with("message");
             if (markedAt >= 0 || !board) return;
-            const int k = answerLetter - 64;
+            const int k = rightLetter - 64;
             const int row = k <= 13 ? 6 + k : 6 + k - 13;
             const int column = k <= 13 ? 43 : 65;
             if (backgroundRow(row).substr(column - 1, 14) == std::string(14, '7'))
@@ -335,10 +361,11 @@ TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
         playGame();
         sim.onIdle = nullptr;
 
-        const double from =
-            c.plan == 'L' ? ticks(script.questionTicks.at(0) + 400) : script.questionTimes.at(0);
-        EXPECT_NEAR(firstSeen(script, c.message), from + ticks(c.messageAfterTicks), slack);
-        EXPECT_NEAR(markedAt, from + ticks(c.markedAfterTicks), slack);
+        const double from = c.plan == 'L' ? ticksToSeconds(script.questionTicks.at(0) + 400)
+                                          : script.questionTimes.at(0);
+        EXPECT_NEAR(firstSeen(script, c.message), from + ticksToSeconds(c.messageAfterTicks),
+                    slack);
+        EXPECT_NEAR(markedAt, from + ticksToSeconds(c.markedAfterTicks), slack);
     }
 }
 
@@ -346,10 +373,10 @@ TEST_F(GameFlow, TheRightCountryIsMarkedInEveryFeedback) {
 // found to have run out, and the contrast of a letter one tick earlier.
 struct LastMomentCase {
     char plan; // as in Script::answers
-    short answerRightBefore;
+    bool answerRightBefore;
     std::string message;
     int messageAfterTicks; // from the tick at which the question began
-    short answerRightAfter;
+    bool answerRightAfter;
     short livesLeft;
     int score;
 };
@@ -366,8 +393,8 @@ TEST_P(LastMoment, KeyAtTheExpiringPoll) {
     play();
 
     EXPECT_EQ(script.places.size(), 2u) << "the game went on to the next question";
-    const double start = ticks(script.questionTicks[0]);
-    EXPECT_NEAR(firstSeen(script, c.message), start + ticks(c.messageAfterTicks), slack);
+    const double start = ticksToSeconds(script.questionTicks[0]);
+    EXPECT_NEAR(firstSeen(script, c.message), start + ticksToSeconds(c.messageAfterTicks), slack);
     EXPECT_EQ(answerRight, c.answerRightAfter);
     EXPECT_EQ(players[1].livesLeft, c.livesLeft);
     EXPECT_EQ(players[1].score, c.score);
@@ -381,13 +408,13 @@ INSTANTIATE_TEST_SUITE_P(
     GameFlow, LastMoment,
     ::testing::Values(
         // No key: the 200th run ends the question.
-        LastMomentCase{'L', 1, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'L', true, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // The right letter with the 200th run: judged, but late.
-        LastMomentCase{'r', 0, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'r', false, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // Esc with the 200th run: late, and not a quit.
-        LastMomentCase{'e', 1, "message T I J D   I S   O M", 400 + 36, 1, 2, 0},
+        LastMomentCase{'e', true, "message T I J D   I S   O M", 400 + 36, true, 2, 0},
         // The right letter one tick before it: in time.
-        LastMomentCase{'s', 0, "message G O E D", 399 + 36 + 18, 1, 3, 10}),
+        LastMomentCase{'s', false, "message G O E D", 399 + 36 + 18, true, 3, 10}),
     [](const auto& testCase) { return std::string("plan_") + testCase.param.plan; });
 
 struct EscCase {
@@ -429,7 +456,7 @@ TEST_P(EscapeDuringGame, EndsTheGameAtOnceWithoutAFault) {
     EXPECT_EQ(script.screens.back().label, c.lastScreen) << "nothing is shown after Esc";
     const double escTime = c.escOn.empty() ? script.questionTimes.at(0) + c.escAfterAnswer
                                            : firstSeen(script, c.escOn);
-    EXPECT_NEAR(sim.time - escTime, ticks(c.endTicks), slack);
+    EXPECT_NEAR(sim.time - escTime, ticksToSeconds(c.endTicks), slack);
     for (const SimTone& tone : sim.tones)
         EXPECT_NE(std::lround(tone.frequencyHz), 200)
             << "a key read by an Esc check is not refused";
@@ -442,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "announce SPELER 1 NIVEAU 1", 0},
         EscCase{"question", "E", "", 0, "", 0, "board Speler 1 Fouten: 0", 0},
         // Read by the check after the 2 s pause.
-        EscCase{"pause_after_answer", "W", "", 1.0, "", 36 - 18.20648193359375,
+        EscCase{"pause_after_answer", "W", "", 1.0, "", 36 - ticksPerSecond,
                 "board Speler 1 Fouten: 0", 0},
         // Read by the check right after the message.
         EscCase{"right_feedback", "R", "message G O E D", 0, "", 0, "message G O E D", 10},
@@ -465,8 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<int> placesWithPerturbation(SimDevice& sim, const std::string& perturbOn) {
     sim.time = 0;
     resetTerminal();
-    resetGameState();
-    quitRequested = false;
+    resetState();
     playerCount = 1;
     startNewGame();
     players[1].rightInLevel = 9;

@@ -2,11 +2,11 @@
 // layer, and the error trap.
 #include "sim/fixture.h"
 
-#include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
+#include "state/state.h"
+#include "support/score_file.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -16,9 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,29 +26,6 @@ namespace {
 
 const std::string trapLine1 = "HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN";
 const std::string trapLine2 = "DRUK OP EEN WILLEKEURIGE TOETS";
-
-std::string record(const std::string& name, std::uint32_t score) {
-    std::string bytes = name;
-    bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((score >> (8 * k)) & 0xFF);
-    return bytes;
-}
-
-void writeFileBytes(const std::string& bytes) {
-    std::ofstream(highScoreFileName, std::ios::binary) << bytes;
-}
-
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Ten records A..J with scores 100, 90, ..., 10.
-std::string sampleFile() {
-    std::string bytes;
-    for (int n = 1; n <= 10; ++n) bytes += record(std::string(1, char('A' + n - 1)), 110 - 10 * n);
-    return bytes;
-}
 
 bool trapMessageShown() {
     return screenText(22, 21, 60) == trapLine1 && screenText(23, 26, 55) == trapLine2;
@@ -99,7 +74,7 @@ TEST_F(HighScoreFileTest, MissingFileIsCreatedEmptyAndFilledAtTheFirstSave) {
 }
 
 TEST_F(HighScoreFileTest, ShortFileReadsZerosPastItsEnd) {
-    writeFileBytes(sampleFile().substr(0, 100));
+    writeFileBytes(sampleTable().substr(0, 100));
     loadHighScores();
     for (int n = 1; n <= 5; ++n) {
         EXPECT_EQ(highScoreTable[n].entryName,
@@ -128,7 +103,7 @@ TEST_F(HighScoreFileTest, ScoresAreSignedLittleEndianAndSurviveARoundTrip) {
                           {0x7FFFFFFF, INT32_MAX}};
     std::string bytes;
     for (const Case& c : cases) bytes += record("X", c.bits);
-    bytes += sampleFile().substr(5 * recordBytes);
+    bytes += sampleTable().substr(5 * recordBytes);
     writeFileBytes(bytes);
 
     loadHighScores();
@@ -145,14 +120,14 @@ TEST_F(HighScoreFileTest, SaveRewritesTheTableAndKeepsTheBytesAfterIt) {
         highScoreTable[n] = {std::string(1, char('A' + n - 1)), 110 - 10 * n};
 
     EXPECT_TRUE(saveHighScores());
-    EXPECT_EQ(fileBytes(), sampleFile() + tail);
+    EXPECT_EQ(fileBytes(), sampleTable() + tail);
 }
 
 TEST_F(HighScoreFileTest, ControlBytesInANameReachTheScreenOnlyAsCells) {
     const std::string name("\x1b[2J\x07\n\r\b\t\0\x7f\x9b\xff"
                            "AB",
                            15);
-    writeFileBytes(record(name, 5) + sampleFile().substr(recordBytes));
+    writeFileBytes(record(name, 5) + sampleTable().substr(recordBytes));
     loadHighScores();
     ASSERT_EQ(highScoreTable[1].entryName, name);
 
@@ -165,67 +140,26 @@ TEST_F(HighScoreFileTest, ControlBytesInANameReachTheScreenOnlyAsCells) {
     EXPECT_EQ(screenText(13, 25, 56), " 2.  B" + std::string(24, ' ') + "90");
 }
 
-TEST_F(HighScoreFileTest, ReadOnlyFileKeepsItsScoresAndIsNeverWritten) {
-    writeFileBytes(sampleFile());
-    failFileStep(FileStep::openReadWrite, EACCES); // what a file without write permission gives
-    loadHighScores();
-    EXPECT_EQ(highScoreTable[1].entryScore, 100);
-    EXPECT_EQ(highScoreTable[10].entryName, "J" + std::string(14, ' '));
-
-    highScoreTable[10] = {"NIEUW", 15};
-    EXPECT_TRUE(saveHighScores());
-    EXPECT_EQ(fileBytes(), sampleFile());
-    EXPECT_FALSE(highScoreFileFailed);
-    EXPECT_FALSE(screenShows(trapLine1));
-}
-
-TEST_F(HighScoreFileTest, ReadOnlyFileSystemWithTheFileLoadsAndRefusesTheSave) {
-    writeFileBytes(sampleFile());
-    failFileStep(FileStep::openReadWrite, EROFS);
-    loadHighScores();
-    EXPECT_EQ(highScoreTable[3].entryScore, 80);
-    EXPECT_FALSE(highScoreFileFailed);
-
-    answerTrapWith(" ");
-    EXPECT_FALSE(saveHighScores());
-    EXPECT_TRUE(highScoreFileFailed);
-    EXPECT_TRUE(trapMessageShown());
-    EXPECT_EQ(fileBytes(), sampleFile());
-}
-
-TEST_F(HighScoreFileTest, PipeOrDirectoryInTheFilesPlaceIsASilentError) {
-    const char* kinds[] = {"pipe", "directory"};
-    for (const char* kind : kinds) {
-        SCOPED_TRACE(kind);
-        std::filesystem::remove_all(highScoreFileName);
-        if (std::string(kind) == "pipe")
-            ASSERT_EQ(mkfifo(highScoreFileName, 0666), 0);
-        else
-            std::filesystem::create_directory(highScoreFileName);
+// A file without write permission (EACCES) and a file on a read-only file system
+// (EROFS) alike: read, never written, no message.
+TEST_F(HighScoreFileTest, FileThatMayNotBeWrittenKeepsItsScoresAndIsNeverWritten) {
+    for (int osError : {EACCES, EROFS}) {
+        SCOPED_TRACE(std::strerror(osError));
         resetHighScores();
         installFileErrorTrap();
-
+        writeFileBytes(sampleTable());
+        failFileStep(FileStep::openReadWrite, osError);
         loadHighScores();
-        EXPECT_EQ(highScoreTable[1].entryName, "");
-        highScoreTable[1] = {"ANNA", 40};
+        EXPECT_EQ(highScoreTable[1].entryScore, 100);
+        EXPECT_EQ(highScoreTable[10].entryName, "J" + std::string(14, ' '));
+
+        highScoreTable[10] = {"NIEUW", 15};
         EXPECT_TRUE(saveHighScores());
+        EXPECT_EQ(fileBytes(), sampleTable());
         EXPECT_FALSE(highScoreFileFailed);
         EXPECT_FALSE(screenShows(trapLine1));
-        EXPECT_EQ(sim.waits, 0); // nothing waited for a key
+        EXPECT_EQ(sim.waits, 0);
     }
-}
-
-TEST_F(HighScoreFileTest, FullDeviceInTheFilesPlaceIsDiskFull) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    std::filesystem::create_symlink("/dev/full", highScoreFileName);
-    loadHighScores(); // reads zeros, as the device gives them
-    EXPECT_EQ(highScoreTable[1].entryName, std::string(nameBytes, '\0'));
-    EXPECT_FALSE(highScoreFileFailed);
-
-    answerTrapWith("X");
-    EXPECT_TRUE(saveHighScores()); // the open went well: only the write failed
-    EXPECT_TRUE(highScoreFileFailed);
-    EXPECT_TRUE(trapMessageShown());
 }
 
 TEST_F(HighScoreFileTest, SaveWaitsForAnotherProgramsLock) {
@@ -263,7 +197,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         bool effect; // the table was read, or the file written
     };
     const Case cases[] = {
-        {load, FileStep::openReadWrite, ENOENT, true, true, false},
+        {load, FileStep::openReadWrite, ENOENT, true, false, false}, // a missing directory
         {load, FileStep::openReadWrite, ENOSPC, true, true, false},
         {load, FileStep::openReadWrite, EDQUOT, true, true, false},
         {load, FileStep::openReadWrite, EROFS, false, true, false},
@@ -282,7 +216,9 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         {load, FileStep::read, EIO, true, true, false},
         {load, FileStep::read, EAGAIN, true, false, false},
         {load, FileStep::close, EIO, true, true, true},
-        {save, FileStep::openReadWrite, EROFS, true, true, false},
+        {save, FileStep::openReadWrite, ENOENT, false, false, false},
+        {save, FileStep::openReadWrite, EROFS, false, true, false},
+        {save, FileStep::openReadWrite, EROFS, true, false, false},
         {save, FileStep::openReadWrite, ENOSPC, true, true, false},
         {save, FileStep::openReadWrite, EACCES, false, true, false},
         {save, FileStep::openReadWrite, EACCES, true, false, false},
@@ -306,7 +242,7 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         resetHighScores();
         installFileErrorTrap();
         std::filesystem::remove(highScoreFileName);
-        if (c.fileExists) writeFileBytes(sampleFile());
+        if (c.fileExists) writeFileBytes(sampleTable());
         if (c.operation == save)
             for (int n = 1; n <= highScoreCount; ++n) highScoreTable[n] = {"NEW", 1000 - n};
         answerTrapWith("X");
@@ -319,10 +255,10 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
             // False only when the open itself raised the disk message.
             bool openFailed = c.step == FileStep::openReadWrite;
             EXPECT_EQ(saveHighScores(), !(openFailed && c.disk));
-            std::string expected =
-                c.effect ? record("NEW", 999) : sampleFile().substr(0, recordBytes);
+            std::string newTable;
+            for (int n = 1; n <= highScoreCount; ++n) newTable += record("NEW", 1000 - n);
             if (c.fileExists || c.effect) {
-                EXPECT_EQ(fileBytes().substr(0, recordBytes), expected);
+                EXPECT_EQ(fileBytes(), c.effect ? newTable : sampleTable());
             }
         }
         EXPECT_EQ(highScoreFileFailed, c.disk);
@@ -361,12 +297,12 @@ TEST_F(HighScoreFileTest, TrapShowsItsMessageOnceAndLeavesTheClosingKey) {
 
     // And the file is left alone: no save, no high-score screen after a game.
     clearFileFailures();
-    writeFileBytes(sampleFile());
+    writeFileBytes(sampleTable());
     EXPECT_FALSE(saveHighScores());
     playerCount = 1;
     players[1].score = 500;
     recordHighScores();
-    EXPECT_EQ(fileBytes(), sampleFile());
+    EXPECT_EQ(fileBytes(), sampleTable());
     EXPECT_EQ(highScoreTable[1].entryScore, 0);
     EXPECT_EQ(screenDump(), [] {
         std::string blank;

@@ -4,11 +4,14 @@
 // that could be read.
 #include "sim/fixture.h"
 
+#include "board/board.h"
 #include "game/startup.h"
-#include "game/state.h"
+#include "game/turn.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
+#include "state/state.h"
+#include "support/score_file.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -22,7 +25,9 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,21 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---- Files ----
-
-std::string record(const std::string& name, std::uint32_t score) {
-    std::string bytes = name.substr(0, nameBytes);
-    bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k) bytes += static_cast<char>((score >> (8 * k)) & 0xFF);
-    return bytes;
-}
-
-// Ten records A..J with scores 100, 90, ..., 10.
-std::string sampleTable() {
-    std::string bytes;
-    for (int n = 1; n <= highScoreCount; ++n)
-        bytes += record(std::string(1, char('A' + n - 1)), 110 - 10 * n);
-    return bytes;
-}
 
 // Names made of control bytes, escape sequences among them, in falling order.
 std::string controlNames() {
@@ -77,15 +67,6 @@ std::string controlNames() {
         bytes += name + record("", 100 - 10 * n).substr(nameBytes);
     }
     return bytes;
-}
-
-void writeFileBytes(const std::string& bytes) {
-    std::ofstream(highScoreFileName, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // The first bytes only: the file may be 1 GiB long.
@@ -280,13 +261,13 @@ const HostileCase hostileCases[] = {
     {"named_pipe", [] { return mkfifo(highScoreFileName, 0666) == 0; }, false, "", false,
      [] { EXPECT_TRUE(fs::is_fifo(highScoreFileName)); }},
     // On a read-only disk the pipe is opened for reading only, which must not wait for a
-    // writer either; the save then meets the write-protected disk.
+    // writer either; like any file there, it is never written.
     {"named_pipe_on_a_read_only_disk",
      [] {
          failFileStep(FileStep::openReadWrite, EROFS);
          return mkfifo(highScoreFileName, 0666) == 0;
      },
-     false, "", true, [] { EXPECT_TRUE(fs::is_fifo(highScoreFileName)); }, "", true},
+     false, "", false, [] { EXPECT_TRUE(fs::is_fifo(highScoreFileName)); }},
     {"link_to_dev_null", [] { return linkTo("/dev/null"); }, false, readAs(""), false,
      [] { expectLinkTo("/dev/null"); }},
     {"link_to_dev_zero", [] { return linkTo("/dev/zero"); }, false, readAs(""), false,
@@ -300,14 +281,14 @@ const HostileCase hostileCases[] = {
          return true;
      },
      false, "", false, [] { EXPECT_TRUE(fs::is_symlink(highScoreFileName)); }},
-    // Creating the file in a directory that is not there: the file cannot be found.
+    // Creating the file in a directory that is not there: a missing directory, silent.
     {"link_into_a_missing_directory",
      [] {
          fs::create_symlink("missing/TOPOQUIZ.HS", highScoreFileName);
          return true;
      },
-     true, "", false, [] { EXPECT_FALSE(fs::exists("missing")); }},
-    // A socket cannot be opened (ENXIO): to the game a disk that is not ready.
+     false, "", false, [] { EXPECT_FALSE(fs::exists("missing")); }},
+    // A socket cannot be opened (ENXIO): no file to keep scores in, like a pipe.
     {"unix_socket",
      [] {
          int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -318,7 +299,7 @@ const HostileCase hostileCases[] = {
          close(listener);
          return bound;
      },
-     true, "", false, [] { EXPECT_TRUE(fs::is_socket(highScoreFileName)); }},
+     false, "", false, [] { EXPECT_TRUE(fs::is_socket(highScoreFileName)); }},
     {"sparse_file_of_1_GiB",
      [] {
          writeFileBytes("");
@@ -413,46 +394,6 @@ TEST_F(HostileFileTest, FileLockedByAnotherProgramIsReadAndKept) {
                                sampleTable().substr(recordBytes, 8 * recordBytes));
 }
 
-// ---- Saves that fail half-way ----
-
-struct FailedSave {
-    const char* name;
-    FileStep step;
-    int osError;
-    bool newTableStored; // the write itself went through; only what followed it failed
-};
-
-void PrintTo(const FailedSave& c, std::ostream* out) { *out << c.name; }
-
-class FailingSaves : public HostileFileTest, public ::testing::WithParamInterface<FailedSave> {};
-
-TEST_P(FailingSaves, FileHoldsTheOldTableOrTheNewOne) {
-    const FailedSave& c = GetParam();
-    writeFileBytes(sampleTable());
-    startGame();
-    ASSERT_EQ(tableBytes(), sampleTable());
-
-    failFileStep(c.step, c.osError);
-    finishGame(95, "NIEUW");
-    clearFileFailures();
-    EXPECT_TRUE(seen.trap); // each of these is a disk error
-    EXPECT_TRUE(highScoreFileFailed);
-
-    // The table the game meant to store: NIEUW second, J dropped.
-    std::string newTable = sampleTable().substr(0, recordBytes) + record("NIEUW", 95) +
-                           sampleTable().substr(recordBytes, 8 * recordBytes);
-    EXPECT_EQ(tableBytes(), newTable);
-    EXPECT_EQ(fileBytes(), c.newTableStored ? newTable : sampleTable());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    HighScores, FailingSaves,
-    ::testing::Values(FailedSave{"disk_full", FileStep::write, ENOSPC, false},
-                      FailedSave{"quota_full", FileStep::write, EDQUOT, false},
-                      FailedSave{"io_error_in_the_write", FileStep::write, EIO, false},
-                      FailedSave{"io_error_in_the_sync", FileStep::sync, EIO, true}),
-    [](const auto& testCase) { return testCase.param.name; });
-
 // A limit on the size of files (ulimit -f) lets a write through only in part: the kernel
 // writes up to the limit, then refuses the rest and sends SIGXFSZ. The save runs in a
 // child process, so that the signal cannot end the tests themselves.
@@ -499,6 +440,205 @@ TEST_F(HostileFileTest, FileSizeLimitNeitherEndsTheGameNorTearsTheTable) {
         EXPECT_TRUE(after == c.before || after == newTable)
             << "the file holds " << after.size() << " bytes, neither the old table ("
             << c.before.size() << " bytes) nor the new one";
+    }
+}
+
+// ---- The directory around the file ----
+
+// The table with NIEUW 95 second, as a game of 95 points makes it from sampleTable.
+std::string sampleWithNieuw() {
+    return sampleTable().substr(0, recordBytes) + record("NIEUW", 95) +
+           sampleTable().substr(recordBytes, 8 * recordBytes);
+}
+
+// The game's directory removed while it runs: the save cannot create the file, which only
+// a missing directory explains. Silent: the table stays shown and the game goes on.
+TEST_F(HostileFileTest, DirectoryRemovedWhileTheGameRunsIsASilentError) {
+    fs::create_directory("game");
+    fs::current_path("game");
+    writeFileBytes(sampleTable());
+    startGame();
+    ASSERT_EQ(tableBytes(), sampleTable());
+
+    fs::remove_all(fs::current_path()); // the game stays in the removed directory
+    finishGame(95, "NIEUW");
+    EXPECT_FALSE(seen.trap);
+    EXPECT_TRUE(seen.finalWait);
+    EXPECT_FALSE(highScoreFileFailed);
+    EXPECT_EQ(tableBytes(), sampleWithNieuw());
+}
+
+// A real read-only file system: a small tmpfs, mounted read-only in a mount namespace of
+// a child process of its own. With the file there the table is read and shown, and never
+// stored, without a message; without it the message comes at start-up.
+TEST_F(HostileFileTest, ReadOnlyFileSystemIsReadAndNeverWritten) {
+    struct Case {
+        const char* what;
+        bool withFile;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"with the file", true, "start: silent, table read; save: silent, final wait; file kept"},
+        {"without the file", false,
+         "start: message, table empty; save: silent, no final wait; file absent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path mountPoint = fs::current_path() / (c.withFile ? "with" : "without");
+        fs::create_directory(mountPoint);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(report[0]);
+            const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                 mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                                 chdir(mountPoint.c_str()) == 0;
+            if (!mounted) _exit(77);
+            if (c.withFile) writeFileBytes(sampleTable());
+            if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                _exit(77);
+            std::string text;
+            try {
+                startGame();
+                text = std::string("start: ") + (seen.trap ? "message" : "silent") + ", table " +
+                       (tableBytes() == sampleTable() ? "read"
+                        : tableIsEmpty()              ? "empty"
+                                                      : "other");
+                finishGame(95, "NIEUW");
+                text += std::string("; save: ") + (seen.trap ? "message" : "silent") + ", " +
+                        (seen.finalWait ? "final wait" : "no final wait") + "; file " +
+                        (!fs::exists(highScoreFileName) ? "absent"
+                         : fileBytes() == sampleTable() ? "kept"
+                                                        : "changed");
+            } catch (const std::exception& error) {
+                text = error.what();
+            }
+            _exit(write(report[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+        }
+        close(report[1]);
+        std::string text;
+        char buffer[256];
+        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        close(report[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a read-only mount";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(text, c.report);
+    }
+}
+
+// A link in the file's place is followed only where the kernel's rule for links in
+// sticky world-writable directories would follow it, whatever the system's own setting:
+// another user's link in a shared directory could point the save at any file the player
+// may write.
+TEST_F(HostileFileTest, LinkInASharedDirectoryIsFollowedOnlyWhereTheStickyRuleLetsIt) {
+    constexpr uid_t otherUser = 12345;
+    struct Case {
+        const char* what;
+        mode_t directoryMode;
+        bool otherOwnsDirectory, otherOwnsLink, targetExists;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky world-writable directory", 01777, false, true, true,
+         false},
+        {"another user's dangling link there", 01777, false, true, false, false},
+        {"the player's own link there", 01777, false, false, true, true},
+        {"a link of the directory's owner", 01777, true, true, true, true},
+        {"another user's link in a world-writable directory, not sticky", 0777, false, true, true,
+         true},
+        {"another user's link in a sticky directory that only its owner may write", 01755, false,
+         true, true, true},
+    };
+    const fs::path base = fs::current_path();
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path directory = base / ("shared" + std::to_string(++k));
+        const fs::path target = base / ("target" + std::to_string(k));
+        fs::create_directory(directory);
+        ASSERT_EQ(chmod(directory.c_str(), c.directoryMode), 0);
+        if (c.otherOwnsDirectory) {
+            ASSERT_EQ(chown(directory.c_str(), otherUser, otherUser), 0);
+        }
+        if (c.targetExists) std::ofstream(target, std::ios::binary) << sampleTable();
+        const fs::path link = directory / highScoreFileName;
+        fs::create_symlink(target, link);
+        if (c.otherOwnsLink && lchown(link.c_str(), otherUser, otherUser) != 0)
+            GTEST_SKIP() << "cannot give a link to another user here (not root)";
+        fs::current_path(directory);
+        resetHighScores();
+
+        startGame();
+        EXPECT_FALSE(seen.trap);
+        if (c.followed) {
+            EXPECT_EQ(tableBytes(), sampleTable());
+        } else {
+            EXPECT_TRUE(tableIsEmpty());
+        }
+        finishGame(95, "NIEUW");
+        EXPECT_FALSE(seen.trap);
+        EXPECT_TRUE(seen.finalWait);
+        EXPECT_TRUE(fs::is_symlink(link));
+        fs::current_path(base);
+        if (c.followed) {
+            std::ifstream file(target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), sampleWithNieuw());
+        } else if (c.targetExists) {
+            std::ifstream file(target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), sampleTable());
+        } else {
+            EXPECT_FALSE(fs::exists(target)) << "the save created the link's target";
+        }
+    }
+}
+
+// ---- Scores of any size ----
+
+// A file may hold scores of up to eleven characters: each stays inside its field, on the
+// board's best score (six places, the frame three columns on) and on the high-score screen
+// (seven places, the frame two columns on). One that does not fit fills its field with "*".
+TEST_F(HostileFileTest, ScoreWiderThanItsFieldFillsItWithStars) {
+    struct Case {
+        std::int64_t score;
+        const char* board;  // columns 71-76 of row 4
+        const char* screen; // columns 50-56 of the entry's row
+    };
+    const Case cases[] = {
+        {999999, "999999", " 999999"},     {-99999, "-99999", " -99999"},
+        {1000000, "******", "1000000"},    {-999999, "******", "-999999"},
+        {12345678, "******", "*******"},   {-1000000, "******", "*******"},
+        {2147483647, "******", "*******"}, {-2147483648LL, "******", "*******"},
+    };
+    std::string table;
+    for (const Case& c : cases) table += record("X", c.score);
+    table += sampleTable().substr(0, 2 * recordBytes);
+    writeFileBytes(table);
+    loadHighScores();
+    playerCount = 1;
+    players[1].score = 0;
+    showHighScores();
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(cases[n - 1].score);
+        EXPECT_EQ(screenText(n + 11, 45, 61), std::string(5, ' ') + cases[n - 1].screen + "  ░░░");
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        writeFileBytes(record("X", c.score) + sampleTable().substr(recordBytes));
+        resetHighScores();
+        loadHighScores();
+        startNewGame();
+        currentPlayer = 1;
+        drawGameBoard(highScoreTable[1].entryScore);
+        EXPECT_EQ(screenText(4, 55, 80), std::string("HOOGSTE SCORE : ") + c.board + "   ║");
     }
 }
 

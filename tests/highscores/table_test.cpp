@@ -3,11 +3,13 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
+#include "support/score_file.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -25,19 +27,6 @@ const std::string shade42 = [] {
     for (int k = 1; k <= 42; ++k) row += "░";
     return row;
 }();
-
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string record(const std::string& name, int score) {
-    std::string bytes = name;
-    bytes.resize(nameBytes, ' ');
-    for (int k = 0; k < 4; ++k)
-        bytes += static_cast<char>((static_cast<unsigned>(score) >> (8 * k)) & 0xFF);
-    return bytes;
-}
 
 // Entries 1-10 as "A100 B90 ...": the name without its padding ("-" when empty).
 std::string tableText() {

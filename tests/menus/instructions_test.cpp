@@ -1,16 +1,14 @@
-#include "game/startup.h"
 #include "menus/instructions.h"
-#include "menus/support.h"
-#include "menus/waiting.h"
 #include "sim/fixture.h"
+#include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/terminal.h"
+#include "ui/waiting.h"
 
 namespace topoquiz {
 namespace {
 
 using InstructionsTest = SimTest;
-
-constexpr int lightShade = 176;
 
 const std::string question = "Wilt U instrukties? (J/N)";
 
@@ -39,7 +37,8 @@ std::string at(int column, const std::string& text) {
 
 bool showsThePage() { return screenShows("INSTRUKTIES TOPO-QUIZ:"); }
 
-TEST_F(InstructionsTest, TheQuestionWaitsInsideItsRingAndNAnswersIt) {
+// Its ring of sparkles is checked with the others in tests/ui.
+TEST_F(InstructionsTest, TheQuestionWaitsAndNAnswersIt) {
     ScreenModel waiting;
     snapshotThenPress(sim, 20, waiting, "n");
     offerInstructions();
@@ -47,17 +46,14 @@ TEST_F(InstructionsTest, TheQuestionWaitsInsideItsRingAndNAnswersIt) {
     EXPECT_FALSE(showsThePage());
     EXPECT_EQ(screenText(16, 29, 53), question) << "the question stays until the next screen";
 
-    for (int row = 1; row <= 25; ++row) {
+    for (int row = 6; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            bool inBand = row >= 14 && row <= 18 && column >= 25 && column <= 57;
-            bool inHole = row >= 15 && row <= 17 && column >= 27 && column <= 55;
             int character = characterIn(waiting, row, column);
-            if (row <= 5) continue; // the banner
             if (row == 16 && column >= 29 && column <= 53) {
                 EXPECT_EQ(character, question[column - 29]);
                 EXPECT_EQ(foregroundIn(waiting, row, column), 15);
             } else {
-                ASSERT_EQ(character, inBand && !inHole ? lightShade : ' ')
+                ASSERT_TRUE(character == ' ' || character == lightShade)
                     << "row " << row << ", column " << column;
             }
         }

@@ -1,16 +1,14 @@
-#include "game/startup.h"
 #include "menus/playercount.h"
-#include "menus/support.h"
-#include "menus/waiting.h"
 #include "sim/fixture.h"
+#include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/terminal.h"
+#include "ui/waiting.h"
 
 namespace topoquiz {
 namespace {
 
 using PlayerCountTest = SimTest;
-
-constexpr int lightShade = 176;
 
 // The screen the instructions leave: the banner, and marks on the other rows (all but
 // column 80 of rows 24 and 25, which cannot be written without scrolling).
@@ -23,7 +21,8 @@ void drawScreenBefore() {
     }
 }
 
-TEST_F(PlayerCountTest, TheMenuWaitsBelowTheBannerInsideItsRing) {
+// Its ring of sparkles is checked with the others in tests/ui.
+TEST_F(PlayerCountTest, TheMenuWaitsBelowTheBanner) {
     drawScreenBefore();
     ScreenModel waiting;
     snapshotThenPress(sim, 20, waiting, "1");
@@ -32,8 +31,6 @@ TEST_F(PlayerCountTest, TheMenuWaitsBelowTheBannerInsideItsRing) {
     EXPECT_EQ(characterIn(waiting, 2, 8), 'R') << "the banner is kept";
     for (int row = 6; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            bool inBand = row >= 11 && row <= 19 && column >= 27 && column <= 54;
-            bool inHole = row >= 13 && row <= 17 && column >= 32 && column <= 49;
             int character = characterIn(waiting, row, column);
             int foreground = foregroundIn(waiting, row, column);
             std::string where = "row " + std::to_string(row) + ", column " + std::to_string(column);
@@ -50,7 +47,7 @@ TEST_F(PlayerCountTest, TheMenuWaitsBelowTheBannerInsideItsRing) {
                 EXPECT_EQ(character, std::string("Kies het aantal spelers")[column - 30]) << where;
                 EXPECT_EQ(foreground, 15) << where;
             } else {
-                ASSERT_EQ(character, inBand && !inHole ? lightShade : ' ') << where;
+                ASSERT_TRUE(character == ' ' || character == lightShade) << where;
             }
         }
     }

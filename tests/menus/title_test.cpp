@@ -1,9 +1,10 @@
-#include "game/startup.h"
-#include "menus/support.h"
 #include "menus/title.h"
 #include "sim/fixture.h"
+#include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/text.h"
 
 namespace topoquiz {
 namespace {

@@ -1,8 +1,6 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
-#include "highscores/file.h"
 #include "places/places.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
@@ -15,7 +13,7 @@ namespace topoquiz {
 
 namespace {
 
-std::filesystem::path originalDirectory;
+std::filesystem::path startDirectory;
 std::filesystem::path testDirectory;
 
 const char hexDigits[] = "0123456789abcdef";
@@ -66,7 +64,7 @@ bool screenShows(const std::string& text) {
 }
 
 void SimTest::SetUp() {
-    originalDirectory = std::filesystem::current_path();
+    startDirectory = std::filesystem::current_path();
     std::random_device seed;
     testDirectory = std::filesystem::temp_directory_path() /
                     ("topoquiz-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
@@ -74,17 +72,13 @@ void SimTest::SetUp() {
     std::filesystem::current_path(testDirectory);
 
     useDevice(sim);
-    resetTerminal();
-    resetStartupState();
-    resetGameState();
-    resetPlaces();
-    resetHighScores();
+    resetProgram();
     storeCountryNames();
     loadPlaces();
 }
 
 void SimTest::TearDown() {
-    std::filesystem::current_path(originalDirectory);
+    std::filesystem::current_path(startDirectory);
     std::error_code ignored;
     std::filesystem::remove_all(testDirectory, ignored);
 }

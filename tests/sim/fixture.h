@@ -29,9 +29,9 @@ bool screenShows(const std::string& text);
 class SimTest : public ::testing::Test {
   protected:
     SimDevice sim;
-    // Resets the terminal, places, game, flags and high-score state, uses sim, loads the
-    // country names and the place table (without drawing), and keeps the high-score file
-    // away from the disk.
+    // Brings all program-wide state to its start values, uses sim, loads the country
+    // names and the place table (without drawing), and keeps the high-score file away
+    // from the disk.
     void SetUp() override;
     void TearDown() override;
 };

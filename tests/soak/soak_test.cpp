@@ -6,9 +6,11 @@
 #include "sim/fixture.h"
 
 #include "game/startup.h"
-#include "game/state.h"
 #include "highscores/file.h"
 #include "places/places.h"
+#include "state/place_choice.h"
+#include "state/state.h"
+#include "support/screens.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -27,19 +29,6 @@ namespace {
 // Ends a run from inside the game once an invariant failed.
 struct SoakStop {};
 
-enum class Screen {
-    title,
-    instructions,
-    rules,
-    menu,
-    announce,
-    question, // the picker waits for a letter
-    board,    // the board between two questions
-    nameEntry,
-    highScoreWait,
-    other
-};
-
 struct SoakRun {
     std::uint64_t seed = 1;
     long keyTarget = 100000;
@@ -47,7 +36,7 @@ struct SoakRun {
     SimDevice* sim = nullptr;
 
     long keysSent = 0;
-    Screen screen = Screen::other;
+    ScreenKind screen = ScreenKind::other;
     double silentUntil = 0;
     double nextKeyAt = 0; // keys come at a typist's pace, a burst all at once
     bool expert = false;  // this game's player knows nearly every answer: the high levels
@@ -93,36 +82,6 @@ void fail(const SoakRun& run, const std::string& what) {
 // The message is made only when the invariant does not hold: this runs at every idle.
 template <class Message> void check(const SoakRun& run, bool holds, Message message) {
     if (!holds) fail(run, message());
-}
-
-// For plain ASCII texts only.
-bool textAt(int row, int column, std::string_view text) {
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (charAt(row, column + static_cast<int>(k)) != static_cast<unsigned char>(text[k]))
-            return false;
-    return true;
-}
-
-Screen currentScreen() {
-    const ScreenModel& model = screenModel();
-    if (textAt(25, 34, "[Esc] = Einde")) return Screen::title;
-    if (textAt(16, 29, "Wilt U instrukties? (J/N)")) return Screen::instructions;
-    if (textAt(24, 29, "DRUK OP DE SPATIEBALK")) return Screen::rules;
-    if (textAt(24, 30, "Kies het aantal spelers")) return Screen::menu;
-    if (textAt(10, 30, "HOOGSTE SCORES")) {
-        if (textAt(25, 30, "Voer uw naam in")) return Screen::nameEntry;
-        if (textAt(25, 30, "Druk op de spatiebalk")) return Screen::highScoreWait;
-        return Screen::other;
-    }
-    if (textAt(14, 36, "SPELER") && textAt(24, 30, "Druk op de spatiebalk"))
-        return Screen::announce;
-    if (textAt(22, 5, "Speler")) {
-        if (textAt(14, 7, "Kies het land:") && model.cursorVisible && model.cursorRow == 14 &&
-            model.cursorColumn == 24)
-            return Screen::question;
-        return Screen::board;
-    }
-    return Screen::other;
 }
 
 // ---- The key stream ----
@@ -183,22 +142,22 @@ std::string anyKey(SoakRun& run) {
 // A key that moves the game on, as a player who knows the answers would press it.
 std::string helpfulKey(SoakRun& run) {
     switch (run.screen) {
-    case Screen::title:
-    case Screen::rules:
-    case Screen::announce:
-    case Screen::highScoreWait:
+    case ScreenKind::title:
+    case ScreenKind::rules:
+    case ScreenKind::announce:
+    case ScreenKind::highScoreWait:
         return chance(run, 90) ? keys::space : keys::escape;
-    case Screen::instructions: {
+    case ScreenKind::instructions: {
         static const std::string answers[] = {"n", "N", "j", "J"};
         return answers[draw(run, 4)];
     }
-    case Screen::menu:
+    case ScreenKind::menu:
         return chance(run, 50) ? "1" : "2";
-    case Screen::question: {
-        char letter = answerLetter;
+    case ScreenKind::question: {
+        char letter = rightLetter;
         return std::string(1, chance(run, 50) ? letter : static_cast<char>(letter + 32));
     }
-    case Screen::nameEntry:
+    case ScreenKind::nameEntry:
         return chance(run, 15) ? keys::enter
                                : std::string(1, static_cast<char>('A' + draw(run, 26)));
     default:
@@ -206,11 +165,29 @@ std::string helpfulKey(SoakRun& run) {
     }
 }
 
+// The screens that wait for a key; the others (the board between questions, the game
+// over, the end) get one only now and then.
+bool waitsForKey(ScreenKind screen) {
+    switch (screen) {
+    case ScreenKind::title:
+    case ScreenKind::instructions:
+    case ScreenKind::rules:
+    case ScreenKind::menu:
+    case ScreenKind::announce:
+    case ScreenKind::question:
+    case ScreenKind::nameEntry:
+    case ScreenKind::highScoreWait:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void send(SoakRun& run, const std::string& key) {
     // On the title Esc ends the program: only seldom, so that the run goes on.
     std::string k = key;
-    if (run.screen == Screen::title && k == keys::escape && !chance(run, 10)) k = keys::space;
-    if (run.screen == Screen::title && k == keys::escape) run.escOnTitle = true;
+    if (run.screen == ScreenKind::title && k == keys::escape && !chance(run, 10)) k = keys::space;
+    if (run.screen == ScreenKind::title && k == keys::escape) run.escOnTitle = true;
     run.sim->press(k);
     ++run.keysSent;
 }
@@ -220,7 +197,7 @@ void feed(SoakRun& run) {
     run.nextKeyAt = run.sim->time + static_cast<double>(1 + draw(run, 40)) / 100;
     if (run.keysSent >= run.keyTarget) {
         // Enough: leave the program by the title's Esc.
-        if (run.screen == Screen::title) {
+        if (run.screen == ScreenKind::title) {
             run.sim->press(keys::escape);
             run.escOnTitle = true;
         } else {
@@ -230,15 +207,15 @@ void feed(SoakRun& run) {
     }
     if (run.sim->time < run.silentUntil) return;
 
-    const bool waiting = run.screen != Screen::board && run.screen != Screen::other;
-    if (run.expert && (run.screen == Screen::question || !waiting)) {
-        if (run.screen == Screen::question)
+    const bool waiting = waitsForKey(run.screen);
+    if (run.expert && (run.screen == ScreenKind::question || !waiting)) {
+        if (run.screen == ScreenKind::question)
             send(run, chance(run, 99) ? helpfulKey(run) : anyKey(run));
         return;
     }
     if (!waiting && !chance(run, 10)) return; // the feedback and pauses get a key now and then
 
-    const int silence = run.screen == Screen::question ? 12 : 2;
+    const int silence = run.screen == ScreenKind::question ? 12 : 2;
     const int roll = static_cast<int>(draw(run, 100));
     if (roll < silence) {
         run.silentUntil = run.sim->time + 0.5 + static_cast<double>(draw(run, 300)) / 10;
@@ -348,7 +325,7 @@ void checkPlaceChoice(SoakRun& run) {
             return std::string("place " + std::to_string(place) + " is not of level " +
                                std::to_string(level));
         });
-        check(run, answerLetter == countryLetter(placeTable[place].placeCountry), [&] {
+        check(run, rightLetter == countryLetter(placeTable[place].placeCountry), [&] {
             return std::string("the answer letter is not the country of the place asked");
         });
         run.questionStart = run.sim->time;
@@ -376,10 +353,10 @@ void checkGameState(SoakRun& run) {
             return std::string("rightInLevel is " + std::to_string(player.rightInLevel));
         });
         // The menu comes before every game, and the next game starts from nothing.
-        run.lowestScore[p] = run.screen == Screen::menu ? 0 : player.score;
+        run.lowestScore[p] = run.screen == ScreenKind::menu ? 0 : player.score;
         run.highestLevel = std::max<int>(run.highestLevel, player.level);
     }
-    const bool inGame = run.screen == Screen::question || run.screen == Screen::board;
+    const bool inGame = run.screen == ScreenKind::question || run.screen == ScreenKind::board;
     if (inGame) {
         check(run, playerCount == 1 || playerCount == 2, [&] {
             return std::string("a game with playerCount " + std::to_string(playerCount));
@@ -391,7 +368,7 @@ void checkGameState(SoakRun& run) {
         check(run, players[currentPlayer].level >= 1,
               [&] { return std::string("the current player has no level"); });
     }
-    if (run.screen == Screen::question) {
+    if (run.screen == ScreenKind::question) {
         const PlayerState& player = players[currentPlayer];
         check(run, player.rightInLevel <= 9,
               [&] { return std::string("a question with rightInLevel 10"); });
@@ -414,13 +391,13 @@ void checkGameState(SoakRun& run) {
 }
 
 void onIdle(SoakRun& run) {
-    const Screen before = run.screen;
-    run.screen = currentScreen();
-    if (run.screen != Screen::title) run.escOnTitle = false;
-    if (before == Screen::question && run.screen != Screen::question && timeLeft < 0)
+    const ScreenKind before = run.screen;
+    run.screen = screenKind();
+    if (run.screen != ScreenKind::title) run.escOnTitle = false;
+    if (before == ScreenKind::question && run.screen != ScreenKind::question && timeLeft < 0)
         ++run.timeOuts;
-    if (run.screen == Screen::nameEntry && before != Screen::nameEntry) ++run.namesTyped;
-    if (run.screen == Screen::menu && before != Screen::menu) run.expert = chance(run, 20);
+    if (run.screen == ScreenKind::nameEntry && before != ScreenKind::nameEntry) ++run.namesTyped;
+    if (run.screen == ScreenKind::menu && before != ScreenKind::menu) run.expert = chance(run, 20);
 
     checkScreenBounds(run);
     if (run.sim->monochrome && (run.screen != before || ++run.idles % 32 == 0))
@@ -428,7 +405,7 @@ void onIdle(SoakRun& run) {
     checkPlaceChoice(run);
     checkGameState(run);
 
-    if (run.screen == Screen::title && run.tableToCompare) {
+    if (run.screen == ScreenKind::title && run.tableToCompare) {
         run.tableToCompare = false;
         for (int n = 1; n <= highScoreCount; ++n)
             check(run, encoded(highScoreTable[n]) == encoded(run.savedTable[n]), [&] {
@@ -436,23 +413,17 @@ void onIdle(SoakRun& run) {
                                    " was not read back as it was saved");
             });
     }
-    if (run.screen == Screen::highScoreWait && !run.saveChecked) {
+    if (run.screen == ScreenKind::highScoreWait && !run.saveChecked) {
         run.saveChecked = true;
         checkSavedFile(run);
     }
-    if (run.screen != Screen::highScoreWait) run.saveChecked = false;
+    if (run.screen != ScreenKind::highScoreWait) run.saveChecked = false;
 
     feed(run);
 }
 
 // A program that has ended starts afresh, as a new process would, with the file it left.
-void restartProgram() {
-    resetTerminal();
-    resetStartupState();
-    resetGameState();
-    resetPlaces();
-    resetHighScores();
-}
+void restartProgram() { resetProgram(); }
 
 class SoakTest : public SimTest {};
 

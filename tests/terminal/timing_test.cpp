@@ -1,4 +1,5 @@
 #include "sim/fixture.h"
+#include "support/clock.h"
 #include "terminal/terminal.h"
 
 #include <cmath>
@@ -11,8 +12,6 @@ using TimingTest = SimTest;
 int runs = 0;
 void countRun() { ++runs; }
 
-double ticks(double seconds) { return seconds * ticksPerSecond; }
-
 TEST_F(TimingTest, PauseLastsWholeTicksRoundedToTheNearest) {
     struct Case {
         double seconds;
@@ -22,7 +21,7 @@ TEST_F(TimingTest, PauseLastsWholeTicksRoundedToTheNearest) {
          {Case{0.5, 9}, Case{1, 18}, Case{2, 36}, Case{0.1, 2}, Case{3, 55}, Case{4, 73}}) {
         double before = sim.time;
         pause(c.seconds);
-        EXPECT_NEAR(ticks(sim.time - before), c.ticks, 1e-6) << c.seconds << " s";
+        EXPECT_NEAR(secondsToTicks(sim.time - before), c.ticks, 1e-6) << c.seconds << " s";
     }
 }
 

@@ -1,5 +1,5 @@
-// The pieces every waiting screen shares: the city banner, the key wait and the
-// sparkle animation.
+// The pieces every waiting screen shares: the city banner, the key wait, the refusal
+// tone and the sparkle animation.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +13,9 @@ struct SparkleRing {
 };
 
 void drawCityBanner();
+
+// The tone that answers a key no screen takes.
+void shortBeep();
 
 // Returns the accepted key that ended the wait; passAction may be null.
 std::string waitForKey(std::initializer_list<std::string> acceptedKeys, void (*passAction)());

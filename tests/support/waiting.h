@@ -10,6 +10,8 @@
 
 namespace topoquiz {
 
+constexpr int lightShade = 176; // the sparkle, code page 437
+
 // The refusal tones: 200 Hz for two clock ticks.
 inline int shortBeeps(const SimDevice& sim) {
     return static_cast<int>(std::count_if(sim.tones.begin(), sim.tones.end(), [](const SimTone& t) {

@@ -1,23 +1,12 @@
-#include "game/state.h"
+#include "state/place_choice.h"
 
-#include "game/startup.h"
 #include "places/places.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
 namespace topoquiz {
 
-PlayerState players[3];
-short currentPlayer = 0;
-bool turnOver = false;
-float timeLeft = 0;
-short answerRight = 0;
-char answerLetter = 0;
 short recentPlaces[21];
-
-void nextPlayer() {
-    currentPlayer = static_cast<short>(currentPlayer + 1);
-    if (currentPlayer > playerCount) currentPlayer = 1;
-}
 
 int choosePlace() {
     const int level = players[currentPlayer].level;
@@ -43,19 +32,7 @@ int choosePlace() {
     return place;
 }
 
-// Kept in single precision on purpose: the rounding decides that the 200th run, not
-// the 201st, takes the time below zero.
-void onTick() { timeLeft = timeLeft - 0.1f; }
-
-void shortBeep() { beep(200, 2); }
-
-void resetGameState() {
-    for (PlayerState& player : players) player = PlayerState{};
-    currentPlayer = 0;
-    turnOver = false;
-    timeLeft = 0;
-    answerRight = 0;
-    answerLetter = 0;
+void forgetRecentPlaces() {
     for (short& place : recentPlaces) place = 0;
 }
 

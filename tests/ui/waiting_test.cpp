@@ -1,10 +1,14 @@
-#include "game/startup.h"
-#include "menus/support.h"
-#include "menus/waiting.h"
+#include "board/turnscreens.h"
+#include "menus/instructions.h"
+#include "menus/playercount.h"
 #include "sim/fixture.h"
+#include "state/state.h"
+#include "support/waiting.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
+#include "ui/waiting.h"
 
+#include <functional>
 #include <map>
 
 namespace topoquiz {
@@ -12,22 +16,14 @@ namespace {
 
 using WaitingTest = SimTest;
 
-constexpr int lightShade = 176;
-
-std::string repeated(const std::string& text, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += text;
-    return result;
-}
-
 TEST_F(WaitingTest, CityBannerFillsRowsOneToFiveAndStaysPut) {
     setColour(12, 3);
     moveCursor(8, 10, false);
     writeText("left over");
     drawCityBanner();
 
-    EXPECT_EQ(screenRow(1), "██" + repeated("▀", 73) + "██   ");
-    EXPECT_EQ(screenRow(5), "██" + repeated("▄", 73) + "██   ");
+    EXPECT_EQ(screenRow(1), "██" + repeat("▀", 73) + "██   ");
+    EXPECT_EQ(screenRow(5), "██" + repeat("▄", 73) + "██   ");
     for (int row = 2; row <= 4; ++row) {
         EXPECT_EQ(screenText(row, 1, 2), "█▒");
         EXPECT_EQ(screenText(row, 76, 80), "▒█   ");
@@ -98,26 +94,84 @@ TEST_F(WaitingTest, SparkleColoursKeepToTheDisplay) {
     }
 }
 
-TEST_F(WaitingTest, SparklesFillTheBandAndNeverTheHole) {
-    const SparkleRing ring{11, 8, 27, 27, 13, 17, 32, 49};
-    for (DisplayKind kind : {DisplayKind::colour, DisplayKind::monochrome}) {
-        displayKind = kind;
-        setColour(7, 0);
-        clearScreen();
-        for (int pass = 0; pass < 3000; ++pass) sparkleFrame(ring);
+struct Area {
+    int top, bottom, left, right;
+    bool holds(int row, int column) const {
+        return row >= top && row <= bottom && column >= left && column <= right;
+    }
+};
+
+struct RingCase {
+    std::string name;
+    DisplayKind kind;
+    // Shows the screen and returns what stood 20 seconds into its wait.
+    std::function<ScreenModel(SimDevice&)> waitingScreen;
+    Area band, hole;
+};
+
+// Sparkles fill the band and never fall outside it or in its hole; on a monochrome
+// display none is in a colour it cannot show.
+TEST_F(WaitingTest, EveryRingFillsItsBandAndNeverItsHole) {
+    auto waitingAt20 = [](void (*screen)(), const std::string& key) {
+        return [screen, key](SimDevice& device) {
+            ScreenModel waiting;
+            snapshotThenPress(device, device.time + 20, waiting, key);
+            screen();
+            return waiting;
+        };
+    };
+    const RingCase cases[] = {
+        {"sparkleFrame in colour",
+         DisplayKind::colour,
+         [](SimDevice&) {
+             for (int pass = 0; pass < 3000; ++pass)
+                 sparkleFrame(SparkleRing{11, 8, 27, 27, 13, 17, 32, 49});
+             return screenModel();
+         },
+         {11, 19, 27, 54},
+         {13, 17, 32, 49}},
+        {"sparkleFrame in monochrome",
+         DisplayKind::monochrome,
+         [](SimDevice&) {
+             for (int pass = 0; pass < 3000; ++pass)
+                 sparkleFrame(SparkleRing{11, 8, 27, 27, 13, 17, 32, 49});
+             return screenModel();
+         },
+         {11, 19, 27, 54},
+         {13, 17, 32, 49}},
+        {"instructions question",
+         DisplayKind::colour,
+         waitingAt20(offerInstructions, "n"),
+         {14, 18, 25, 57},
+         {15, 17, 27, 55}},
+        {"player count",
+         DisplayKind::colour,
+         waitingAt20(choosePlayerCount, "1"),
+         {11, 19, 27, 54},
+         {13, 17, 32, 49}},
+        {"turn announcement",
+         DisplayKind::colour,
+         waitingAt20(announceTurn, keys::space),
+         {11, 19, 28, 52},
+         {13, 17, 33, 47}},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTerminal(); // each ring from the same start of the random numbers
+        displayKind = c.kind;
+        currentPlayer = 1;
+        const ScreenModel waiting = c.waitingScreen(sim);
         bool darkOnes = false;
-        for (int row = 1; row <= 25; ++row) {
+        for (int row = 6; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
-                bool inBand = row >= 11 && row <= 19 && column >= 27 && column <= 54;
-                bool inHole = row >= 13 && row <= 17 && column >= 32 && column <= 49;
-                ASSERT_EQ(charAt(row, column), inBand && !inHole ? lightShade : ' ')
-                    << "row " << row << ", column " << column;
-                int foreground = attributeAt(row, column) & 15;
-                if (inBand && !inHole)
-                    darkOnes |= foreground == 1 || foreground == 8 || foreground == 9;
+                const bool ring = c.band.holds(row, column) && !c.hole.holds(row, column);
+                const bool sparkle = characterIn(waiting, row, column) == lightShade;
+                ASSERT_EQ(sparkle, ring) << "row " << row << ", column " << column;
+                const int foreground = foregroundIn(waiting, row, column);
+                if (ring) darkOnes |= foreground == 1 || foreground == 8 || foreground == 9;
             }
         }
-        EXPECT_EQ(darkOnes, kind == DisplayKind::colour);
+        EXPECT_EQ(darkOnes, c.kind == DisplayKind::colour);
     }
 }
 

@@ -1,7 +1,6 @@
-#include "menus/waiting.h"
+#include "ui/waiting.h"
 
-#include "game/startup.h"
-#include "game/state.h"
+#include "state/state.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -27,6 +26,8 @@ void drawCityBanner() {
     moveCursor(5, 1, false);
     writeText(cp437("██") + std::string(73, '\xDC') + cp437("██"));
 }
+
+void shortBeep() { beep(200, 2); }
 
 std::string waitForKey(std::initializer_list<std::string> acceptedKeys, void (*passAction)()) {
     auto accepted = [&](const std::string& key) {

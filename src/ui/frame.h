@@ -1,4 +1,4 @@
-// Double-line frames of the game screen, in code page 437.
+// Double-line frames of the game screens, in code page 437.
 #pragma once
 
 #include "terminal/cp437.h"

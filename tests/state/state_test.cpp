@@ -1,10 +1,9 @@
-#include "game/startup.h"
-#include "game/state.h"
 #include "places/places.h"
 #include "sim/fixture.h"
+#include "state/place_choice.h"
+#include "state/state.h"
 #include "terminal/terminal.h"
 
-#include <cmath>
 #include <set>
 
 namespace topoquiz {
@@ -92,13 +91,6 @@ TEST_F(GameState, BeyondLevelTenEveryPlaceMayBeAsked) {
     EXPECT_EQ(*distinct.begin(), 1);
     EXPECT_EQ(*distinct.rbegin(), placeCount);
     EXPECT_EQ(static_cast<int>(distinct.size()), placeCount);
-}
-
-TEST_F(GameState, ShortBeepIsTwoTicksAtTwoHundredHertz) {
-    shortBeep();
-    ASSERT_EQ(sim.tones.size(), 1u);
-    EXPECT_EQ(sim.tones[0].frequencyHz, 200);
-    EXPECT_NEAR(sim.tones[0].end - sim.tones[0].start, 2 / ticksPerSecond, 1e-9);
 }
 
 } // namespace
