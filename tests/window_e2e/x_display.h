@@ -2,7 +2,7 @@
 // the window's pixels taken with xwd and read back cell by cell.
 #pragma once
 
-#include "devices/render/frame_reader.h"
+#include "support/frame_reader.h"
 
 #include <string>
 #include <sys/types.h>

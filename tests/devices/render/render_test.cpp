@@ -1,5 +1,5 @@
 #include "devices/render/font.h"
-#include "devices/render/frame_reader.h"
+#include "support/frame_reader.h"
 #include "devices/render/render.h"
 
 #include <gtest/gtest.h>

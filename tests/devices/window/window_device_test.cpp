@@ -1,7 +1,7 @@
 // The window device on SDL's offscreen video driver: what it draws, read back from the
 // window's pixels, and the keys it hands over for SDL's key events.
 #include "devices/clock.h"
-#include "devices/render/frame_reader.h"
+#include "support/frame_reader.h"
 #include "devices/window/window_device.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"

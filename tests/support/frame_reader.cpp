@@ -1,4 +1,4 @@
-#include "devices/render/frame_reader.h"
+#include "support/frame_reader.h"
 
 #include "devices/render/font.h"
 #include "devices/render/render.h"
