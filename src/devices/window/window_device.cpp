@@ -299,13 +299,7 @@ void WindowDevice::close() {
 
 double WindowDevice::now() { return gameClock(); }
 
-double WindowDevice::secondsSinceMidnight() {
-    timespec time{};
-    clock_gettime(CLOCK_REALTIME, &time);
-    std::tm local{};
-    localtime_r(&time.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + time.tv_nsec / 1e9;
-}
+double WindowDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 
 double WindowDevice::blinkSeconds() const {
     return static_cast<double>(monotonicNanoseconds() - blinkOrigin) / 1e9;
@@ -529,7 +523,6 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (isFullScreenKey(event.key)) {
             if (event.key.repeat == 0) toggleFullScreen();
-            textRefused = true; // Alt+Enter brings no text, but F11 might on some systems
             break;
         }
         [[fallthrough]];
