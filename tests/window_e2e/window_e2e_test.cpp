@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace topoquiz {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
     EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
         << game.status << " " << gameErrors(game);
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
+}
+
+// A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
+// a 2 s pause; 6 s with the window taken off the display may not count.
+TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
+    ASSERT_TRUE(start());
+    std::string why;
+    ASSERT_TRUE(startOnePlayerGame(why)) << why << "\n" << screen.dump();
+    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
+    double asked = secondsNow();
+
+    runXdotool(display, "windowunmap " + game.window);
+    usleep(6000000);
+    runXdotool(display, "windowmap " + game.window);
+    // Drawn whole again once it is back.
+    ASSERT_TRUE(waitForQuestion(5)) << screen.dump();
+
+    ASSERT_TRUE(waitForText(18, 7, "T I J D   I S   O M", 30)) << screen.dump();
+    double lasted = secondsNow() - asked;
+    // Counted, the 6 s would end it near 24 s; 3 s of them may pass before the program
+    // sees the window go on a machine kept busy.
+    EXPECT_GT(lasted, 21.97 + 2 + 6 - 3);
 }
 
 // --window opens it at twice the picture's rows on a 1080p display; made wider, the
