@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -eu
 packages="cmake g++ make pkg-config ninja-build libncurses-dev libsdl2-dev libvterm-dev libgtest-dev dpkg-dev clang libclang-rt-dev $*"
-# The window's tests: a virtual X display, keys sent to it, its pixels taken.
-packages="$packages xvfb xdotool x11-apps libx11-dev"
+# The window's tests: a virtual X display, a window manager, keys sent, pixels taken.
+packages="$packages xvfb openbox xdotool x11-apps libx11-dev"
 
 missing=""
 for p in $packages; do

@@ -186,5 +186,47 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
     EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
 }
 
+// Under a window manager F11 fills the screen with the 4:3 picture between black bars,
+// and Alt+Enter brings the window back; the game stays on its screen throughout.
+TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
+    if (!windowManagerInstalled()) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && ci[0] != '\0') FAIL() << "openbox missing";
+        GTEST_SKIP() << "openbox missing (make deps installs it)";
+    }
+    std::string why;
+    ASSERT_TRUE(startWindowManager(display, why)) << why;
+    ASSERT_TRUE(start({"--window", "--mute"}));
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+
+    auto sized = [&](int wantedWidth, int wantedHeight) {
+        bool ok = false, blackOutside = false;
+        int width = 0, height = 0;
+        bool reached = waitForScreen(
+            display, game, 5,
+            [&](const ReadScreen&) {
+                screen = readGameWindow(display, game, ok, &width, &height, &blackOutside);
+                return ok && width == wantedWidth && height == wantedHeight && blackOutside &&
+                       screen.text(24, 30, 50) == "Druk op de spatiebalk";
+            },
+            screen);
+        EXPECT_TRUE(reached) << width << "x" << height << "\n" << screen.dump();
+        return reached;
+    };
+    sendKeys(display, game, "F11");
+    ASSERT_TRUE(sized(1920, 1080));
+    sendKeys(display, game, "alt+Return");
+    ASSERT_TRUE(sized(1067, 800));
+    sendKeys(display, game, "F11");
+    ASSERT_TRUE(sized(1920, 1080));
+    sendKeys(display, game, "F11");
+    ASSERT_TRUE(sized(1067, 800));
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+
+    sendKeys(display, game, "Escape");
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+}
+
 } // namespace
 } // namespace topoquiz

@@ -118,7 +118,56 @@ bool startXDisplay(XDisplay& display, std::string& why) {
     return true;
 }
 
+bool windowManagerInstalled() { return onPath("openbox"); }
+
+bool startWindowManager(XDisplay& display, std::string& why) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("DISPLAY", display.name.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    display.windowManagerPid = pid;
+    // A window manager that follows the desktop conventions says so on the root window.
+    Display* connection = XOpenDisplay(display.name.c_str());
+    if (connection == nullptr) {
+        why = "cannot reach the display";
+        return false;
+    }
+    Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+    bool managing = false;
+    double deadline = secondsNow() + 20;
+    while (!managing && secondsNow() < deadline) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
+                               AnyPropertyType, &type, &format, &items, &left, &data) == Success) {
+            managing = items > 0;
+            if (data != nullptr) XFree(data);
+        }
+        if (!managing) usleep(50000);
+    }
+    XCloseDisplay(connection);
+    if (!managing) why = "openbox did not take the screen";
+    return managing;
+}
+
 void stopXDisplay(XDisplay& display) {
+    if (display.windowManagerPid > 0) {
+        kill(display.windowManagerPid, SIGTERM);
+        waitpid(display.windowManagerPid, nullptr, 0);
+    }
+    display.windowManagerPid = -1;
     if (display.serverPid > 0) {
         kill(display.serverPid, SIGTERM);
         waitpid(display.serverPid, nullptr, 0);

@@ -15,12 +15,18 @@ bool xToolsInstalled();
 
 struct XDisplay {
     pid_t serverPid = -1;
+    pid_t windowManagerPid = -1;
     std::string name; // ":N"
 };
 
 // Starts a virtual display of 1920x1080 (a free display number of its own).
 bool startXDisplay(XDisplay& display, std::string& why);
 void stopXDisplay(XDisplay& display);
+
+// Whether openbox, a window manager that knows full screen, is on the PATH.
+bool windowManagerInstalled();
+// Starts it on the display and waits until it manages the screen.
+bool startWindowManager(XDisplay& display, std::string& why);
 
 struct WindowGame {
     pid_t pid = -1;
