@@ -56,7 +56,7 @@ std::string keypadKey(SDL_Scancode code) {
     }
 }
 
-bool isKeypadWithNumLockMeaning(SDL_Scancode code) {
+bool isKeypadDigitOrPoint(SDL_Scancode code) {
     return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) ||
            code == SDL_SCANCODE_KP_PERIOD;
 }
@@ -124,7 +124,7 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
     default:
         break;
     }
-    if (isKeypadWithNumLockMeaning(code) || code == SDL_SCANCODE_KP_5) {
+    if (isKeypadDigitOrPoint(code)) {
         return (key.mod & KMOD_NUM) != 0 ? "" : keypadKey(code);
     }
     // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
