@@ -1,8 +1,8 @@
 // The window device on SDL's offscreen video driver: what it draws, read back from the
 // window's pixels, and the keys it hands over for SDL's key events.
 #include "devices/clock.h"
-#include "support/frame_reader.h"
 #include "devices/window/window_device.h"
+#include "support/frame_reader.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -293,8 +293,11 @@ TEST_F(WindowDeviceTest, TheClockStandsStillAndKeysAreDroppedWhileMinimised) {
     const auto realStart = std::chrono::steady_clock::now();
     const double gameStart = device.now();
     std::thread restorer([&] {
-        // Only once the clock stands still: that span is the least it stood still.
-        while (!clockFrozen()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Only once the clock stands still: that span is the least it stood still. (A
+        // clock that never stops is caught below, not by a wait without end.)
+        for (int i = 0; i < 2000 && !clockFrozen(); i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         SDL_Event typed = textInput("x");
         SDL_PushEvent(&typed);
