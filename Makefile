@@ -2,27 +2,47 @@
 PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+SANITIZE_BUILD := $(BUILD)-sanitize
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps build play test install uninstall deb clean
+.PHONY: all deps deps-play build play test install uninstall deb clean
 
 all: build
 
+# `make deps` installs everything `make test` needs; `make deps-play` only the game's.
 deps:
-	@sh tools/deps.sh
+	@sh tools/deps.sh test
+deps-play:
+	@sh tools/deps.sh play
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+# Configures build directory $(1) with the options $(2). It runs every time (it takes
+# a moment), so a configure that failed is simply run again. The generator is chosen
+# now, after the deps step: a directory keeps the one it has, a new one takes that of
+# $(BUILD), else Ninja when it is installed.
+define configure
+	@command -v cmake >/dev/null 2>&1 || \
+	    { echo "topoquiz: cmake is missing: run \`make deps\` first" >&2; exit 1; }
+	@set --; \
+	if [ ! -f $(1)/CMakeCache.txt ]; then \
+	    gen=$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null); \
+	    [ -n "$$gen" ] || ! command -v ninja >/dev/null 2>&1 || gen=Ninja; \
+	    [ -z "$$gen" ] || set -- -G "$$gen"; \
+	fi; \
+	cmake -S . -B $(1) "$$@" $(2) || \
+	    { echo "topoquiz: configuring $(1) failed: \`make deps\` installs what it needs" >&2; exit 1; }
+endef
 
-build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD)
+build:
+	$(call configure,$(BUILD),$(BUILD_FLAGS))
+	cmake --build $(BUILD) --parallel $(JOBS)
 
-play: deps
-	@$(MAKE) --no-print-directory build
+# Only the game: no test packages, no tests built.
+play: deps-play
+	$(call configure,$(BUILD),$(BUILD_FLAGS))
+	cmake --build $(BUILD) --parallel $(JOBS) --target topoquiz
 	./$(BUILD)/topoquiz
 
-JOBS := $(shell nproc 2>/dev/null || echo 2)
-SANITIZE_BUILD := $(BUILD)-sanitize
 # Any sanitizer report fails the run; the leak check knows what ncurses and SDL keep.
 SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -32,10 +52,12 @@ SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 # UndefinedBehaviorSanitizer. The fuzz targets carry those sanitizers themselves and
 # run in the first pass only.
 test: deps
-	@$(MAKE) --no-print-directory build
+	$(call configure,$(BUILD),$(BUILD_FLAGS) -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
+	cmake --build $(BUILD) --parallel $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF
-	cmake --build $(SANITIZE_BUILD)
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF \
+	    -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
+	cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 install: build

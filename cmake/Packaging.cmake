@@ -22,10 +22,49 @@ add_custom_command(
   VERBATIM)
 add_custom_target(topoquiz_man_gz ALL DEPENDS ${TOPOQUIZ_MAN_GZ})
 
-# The package has its own component, left out of `make install`: a Debian game lives
-# in /usr/games, with its manual page compressed.
+# The package's version is the top entry of its changelog: this version, a revision.
+file(STRINGS ${PROJECT_SOURCE_DIR}/data/debian/changelog TOPOQUIZ_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT TOPOQUIZ_CHANGELOG_TOP MATCHES "^topoquiz \\(${PROJECT_VERSION}-([0-9A-Za-z.+~]+)\\) ")
+  message(FATAL_ERROR "data/debian/changelog does not start with version ${PROJECT_VERSION}-N: "
+                      "${TOPOQUIZ_CHANGELOG_TOP}")
+endif()
+set(TOPOQUIZ_DEBIAN_REVISION ${CMAKE_MATCH_1})
+set(TOPOQUIZ_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${TOPOQUIZ_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/debian
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/debian/changelog
+          ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian
+  COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Compressing the Debian changelog"
+  VERBATIM)
+add_custom_target(topoquiz_changelog_gz ALL DEPENDS ${TOPOQUIZ_CHANGELOG_GZ})
+
+# The desktop entry, the icon and the AppStream data, for `make install` (with the
+# extra arguments none) and for the package.
+set(TOPOQUIZ_ICON_SIZES 16 22 24 32 48 64 128 256)
+function(topoquiz_install_desktop_files)
+  set(data ${PROJECT_SOURCE_DIR}/data)
+  install(FILES ${data}/topoquiz.desktop DESTINATION share/applications ${ARGN})
+  install(FILES ${data}/org.example.topoquiz.metainfo.xml DESTINATION share/metainfo ${ARGN})
+  install(FILES ${data}/icons/topoquiz.svg DESTINATION share/icons/hicolor/scalable/apps ${ARGN})
+  foreach(size IN LISTS TOPOQUIZ_ICON_SIZES)
+    install(FILES ${data}/icons/topoquiz-${size}.png RENAME topoquiz.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps ${ARGN})
+  endforeach()
+endfunction()
+topoquiz_install_desktop_files()
+
+# The package has its own component, left out of `make install`: its manual page and
+# changelog compressed, the copyright file, all as Debian has them.
 install(TARGETS topoquiz RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${TOPOQUIZ_MAN_GZ} DESTINATION share/man/man6 COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${TOPOQUIZ_CHANGELOG_GZ} ${PROJECT_SOURCE_DIR}/data/debian/copyright
+        DESTINATION share/doc/topoquiz COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides RENAME topoquiz
+        DESTINATION share/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+topoquiz_install_desktop_files(COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(TOPOQUIZ_MAINTAINER
   "TOPO-QUIZ maintainers <maintainers@users.noreply.c-seed-f88f96c3.example>"
@@ -49,6 +88,7 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};topoquiz;debian;/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TOPOQUIZ_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOPOQUIZ_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

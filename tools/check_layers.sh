@@ -10,10 +10,11 @@ devices terminal
 places terminal
 state terminal places
 ui terminal places state
+learning terminal places state ui
 menus terminal places state ui
-board terminal places state ui
+board terminal places state ui learning
 highscores terminal places state ui
-game terminal devices places state ui menus board highscores'
+game terminal devices places state ui learning menus board highscores'
 
 status=0
 for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do

@@ -1,5 +1,6 @@
 #include "board/board.h"
 
+#include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
@@ -68,8 +69,12 @@ void drawGameBoard(int bestScore) {
     writeAt(22, 2, std::string(78, ' '));
     writeAt(22, 5, cp437("Speler"));
     writeNumber(currentPlayer);
-    writeAt(22, 68, cp437("Fouten:"));
-    writeNumber(3 - player.livesLeft);
+    if (practiceMode) {
+        writeAt(22, 68, cp437("OEFENEN")); // no faults are counted
+    } else {
+        writeAt(22, 68, cp437("Fouten:"));
+        writeNumber(3 - player.livesLeft);
+    }
     endLine();
 
     setColour(15, 0);
@@ -79,8 +84,9 @@ void drawGameBoard(int bestScore) {
 
     for (int i = 1; i <= 13; ++i) {
         setColour(15, 0);
-        writeAt(6 + i, 41, std::string{countryLetter(i), '.'});
-        writeAt(6 + i, 63, std::string{countryLetter(13 + i), '.'});
+        // A list of fewer choices shows only their letters.
+        if (i <= choiceCount) writeAt(6 + i, 41, std::string{countryLetter(i), '.'});
+        if (13 + i <= choiceCount) writeAt(6 + i, 63, std::string{countryLetter(13 + i), '.'});
         setColour(7, 0);
         writeAt(6 + i, 44, countryNames[i]);
         writeAt(6 + i, 66, countryNames[13 + i]);

@@ -1,5 +1,6 @@
 #include "board/picker.h"
 
+#include "learning/practice.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
@@ -18,7 +19,10 @@ namespace {
 // The column from which a text stands centred in the 30 columns of the left panel.
 int centredColumn(const std::string& text) { return 16 - static_cast<int>(text.size()) / 2; }
 
-bool isLetter(const std::string& key) { return key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z'; }
+// A letter of one of the list's choices: A-Z with the classic list.
+bool isLetter(const std::string& key) {
+    return key.size() == 1 && key[0] >= 'A' && key[0] < 'A' + choiceCount;
+}
 
 std::string upperCase(std::string key) {
     for (char& c : key) {
@@ -49,7 +53,7 @@ void drawQuestion(const std::string& placeName) {
 } // namespace
 
 void askQuestion(bool& judgedRight, char& askedLetter) {
-    const Place& place = placeTable[choosePlace()];
+    const Place& place = placeTable[chooseQuestionPlace()];
     askedLetter = countryLetter(place.placeCountry);
     drawQuestion(place.placeName);
 
@@ -59,6 +63,7 @@ void askQuestion(bool& judgedRight, char& askedLetter) {
     if (isLetter(key)) {
         const char letter = key[0];
         judgedRight = letter == askedLetter;
+        noteChosenLetter(letter);
         setColour(15, 0);
         if (letter <= 'M') {
             writeAt(letter - 58, 35, cp437("════>"));

@@ -2,6 +2,8 @@
 
 #include "game/turn.h"
 #include "highscores/table.h"
+#include "learning/learning.h"
+#include "learning/review.h"
 #include "menus/instructions.h"
 #include "menus/playercount.h"
 #include "menus/title.h"
@@ -16,9 +18,16 @@ void mainLoop() {
         showTitleScreen();
         if (exitRequested) break;
         offerInstructions();
-        if (!quitRequested) choosePlayerCount();
+        if (!quitRequested) {
+            if (practiceMode) {
+                playerCount = 1; // practice is for one
+            } else {
+                choosePlayerCount();
+            }
+        }
         if (!quitRequested) startNewGame();
         playGame(); // also when given up already: it then ends at its first check
+        if (reviewDue()) showReview();
         if (!quitRequested) recordHighScores(); // only a game that every player finished
     }
     setColour(7, 0);

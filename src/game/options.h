@@ -8,16 +8,21 @@
 namespace topoquiz {
 
 struct CommandLine {
-    bool help = false;    // print the usage and stop
-    bool version = false; // print the version and stop
-    bool mute = false;    // play without sound; every timing stays the same
-    bool window = false;  // play in a window of the game's own, not in the terminal
-    std::string error;    // one line for stderr when the arguments are wrong; else empty
+    bool help = false;     // print the usage and stop
+    bool version = false;  // print the version and stop
+    bool mute = false;     // play without sound; every timing stays the same
+    bool window = false;   // play in a window of the game's own, not in the terminal
+    bool atlases = false;  // list the built-in place lists and stop
+    bool practice = false; // --practice, --oefenen: practise without the clock
+    bool review = false;   // show the faults after a game
+    int level = 0;         // the level to start on, 1-10; 0 when not given
+    std::string atlas;     // a built-in list's name or a file; empty for the classic list
+    std::string error;     // one line for stderr when the arguments are wrong; else empty
 };
 
-// Reads argv[1] to argv[argc - 1] in order. The first of --help, --version or a
-// mistake decides what happens; --mute and --window before or after it only set their
-// flags.
+// Reads argv[1] to argv[argc - 1] in order. The first of --help, --version, --atlases
+// or a mistake decides what happens; the other options before or after it only set
+// what they set. --level and --atlas take the next argument, or one after "=".
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // "topoquiz 1.0.0", the project's version as the build gives it.
@@ -28,7 +33,9 @@ std::string usageText();
 
 // Parses the command line and prints what it asks for. Returns -1 when the game is to
 // start (mute then tells whether to open the sound device, window whether to open a
-// window), or the exit status: 0 after --help or --version, 2 after a mistake.
+// window), or the exit status: 0 after --help, --version or --atlases, 2 after a
+// mistake, also in the place list --atlas names, whose every fault goes to err. A game
+// to start has its settings and its place list chosen.
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                   bool& mute, bool& window);
 

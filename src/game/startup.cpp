@@ -2,6 +2,8 @@
 
 #include "game/mainloop.h"
 #include "highscores/file.h"
+#include "highscores/list_file.h"
+#include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
 #include "terminal/terminal.h"
@@ -67,6 +69,8 @@ void resetProgram() {
     resetPlaces();
     resetState();
     resetHighScores();
+    useHighScoreFile("TOPOQUIZ.HS");
+    resetLearning();
 }
 
 } // namespace topoquiz

@@ -4,6 +4,8 @@
 #include "board/picker.h"
 #include "board/turnscreens.h"
 #include "highscores/file.h"
+#include "learning/learning.h"
+#include "learning/practice.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
@@ -133,12 +135,17 @@ void completeLevel() {
 }
 
 void playQuestion() {
-    startTicker(0.1, onTick);
-    tickerOn();
+    if (!practiceMode) { // practice has no clock: the time never runs out
+        startTicker(0.1, onTick);
+        tickerOn();
+    }
     timeLeft = 20;
     askQuestion(answerRight, rightLetter);
     tickerOff();
     endIfQuit();
+    noteOutcome(timeLeft < 0  ? QuestionOutcome::late
+                : answerRight ? QuestionOutcome::right
+                              : QuestionOutcome::wrong);
     pauseAndCheck(2); // the player's choice stays in view
 
     PlayerState& player = players[currentPlayer];
@@ -147,7 +154,7 @@ void playQuestion() {
         turnOver = true;
     } else if (!answerRight) {
         wrongFeedback();
-        turnOver = true;
+        turnOver = !practiceMode; // in practice a fault ends nothing
     } else {
         rightFeedback();
         player.rightInLevel = static_cast<short>(player.rightInLevel + 1);
@@ -173,9 +180,10 @@ void startNewGame() {
     for (int p = 1; p <= playerCount; ++p) players[p].livesLeft = 3;
     players[1].rightInLevel = 0;
     players[2].rightInLevel = 0;
-    players[1].level = 1;
-    players[2].level = 1;
+    players[1].level = startLevel;
+    players[2].level = startLevel;
     forgetRecentPlaces();
+    startLearning();
 }
 
 void playGame() {

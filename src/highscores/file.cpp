@@ -16,7 +16,7 @@ namespace topoquiz {
 HighScoreEntry highScoreTable[highScoreCount + 1];
 bool highScoreFileFailed = false;
 const std::string placeholderName = cp437("ZRMTIJDELIJK");
-const char* const highScoreFileName = "TOPOQUIZ.HS";
+const char* highScoreFileName = "TOPOQUIZ.HS"; // see list_file.h
 int unsavedEntryCount = 0;
 
 namespace {

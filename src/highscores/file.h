@@ -19,7 +19,7 @@ extern const std::string placeholderName; // "ZRMTIJDELIJK"
 extern int unsavedEntryCount;
 
 // The file: ten records of a 15-byte name and a 4-byte little-endian signed score.
-extern const char* const highScoreFileName;
+extern const char* highScoreFileName; // TOPOQUIZ.HS, or the chosen place list's file
 constexpr int nameBytes = 15;
 constexpr int recordBytes = 19;
 

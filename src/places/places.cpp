@@ -1,7 +1,6 @@
 #include "places/places.h"
 
-#include "places/place_list.h"
-#include "terminal/cp437.h"
+#include <optional>
 
 namespace topoquiz {
 
@@ -9,38 +8,12 @@ std::string countryNames[countryCount + 1];
 Place placeTable[placeTableSize + 1];
 short placesPerLevel[levelCount + 1];
 
+int placesLoaded = 0;
+int choiceCount = 0;
+
 namespace {
 
-// Number order; a country's letter is the character 64 + its number.
-const char* const countryList[countryCount + 1] = {
-    "",
-    "IJsland",      // 1 A
-    "Noorwegen",    // 2 B
-    "Zweden",       // 3 C
-    "Finland",      // 4 D
-    "Denemarken",   // 5 E
-    "Ierland",      // 6 F
-    "Groot-Britt.", // 7 G
-    "Nederland",    // 8 H
-    "België",       // 9 I
-    "Luxemburg",    // 10 J
-    "Frankrijk",    // 11 K
-    "Spanje",       // 12 L
-    "Portugal",     // 13 M
-    "Italië",       // 14 N
-    "Oostenrijk",   // 15 O
-    "Zwitserland",  // 16 P
-    "Duitsland",    // 17 Q
-    "Polen",        // 18 R
-    "Tsjecho-Sl.",  // 19 S
-    "Hongarije",    // 20 T
-    "Roemenië",     // 21 U
-    "Bulgarije",    // 22 V
-    "Joegoslavië",  // 23 W
-    "Albanië",      // 24 X
-    "Griekenland",  // 25 Y
-    "Sowjet-Unie",  // 26 Z
-};
+std::optional<Atlas> chosen;
 
 } // namespace
 
@@ -50,26 +23,42 @@ int levelStart(int level) {
     return start;
 }
 
-void storeCountryNames() {
-    for (int country = 1; country <= countryCount; ++country)
-        countryNames[country] = cp437(countryList[country]);
+void chooseAtlas(const Atlas& atlas) { chosen = atlas; }
+
+// The classic list is read once, when it is first needed; the tests keep it valid.
+const Atlas& chosenAtlas() {
+    if (!chosen) chosen = readAtlas(builtInAtlases().front().text, "").atlas;
+    return *chosen;
 }
 
-// No validation: the list is the program's own and always complete.
+void storeCountryNames() {
+    const Atlas& atlas = chosenAtlas();
+    choiceCount = static_cast<int>(atlas.choices.size());
+    for (int country = 1; country <= countryCount; ++country)
+        countryNames[country] = country <= choiceCount ? atlas.choices[country - 1] : "";
+}
+
+// No validation: a list is checked when it is read.
 void loadPlaces() {
+    const Atlas& atlas = chosenAtlas();
     for (int level = 1; level <= levelCount; ++level) placesPerLevel[level] = 0;
-    for (int i = 1; i <= placeCount; ++i) {
-        const BuiltInPlace& entry = builtInPlaceList[i];
-        placeTable[i].placeName = cp437(entry.name);
-        placeTable[i].placeCountry = entry.country;
+    placesLoaded = static_cast<int>(atlas.places.size());
+    for (int i = 1; i <= placesLoaded; ++i) {
+        const AtlasPlace& entry = atlas.places[i - 1];
+        placeTable[i].placeName = entry.name;
+        placeTable[i].placeCountry = entry.choice;
         ++placesPerLevel[entry.level];
     }
+    for (int i = placesLoaded + 1; i <= placeTableSize; ++i) placeTable[i] = Place{};
 }
 
 void resetPlaces() {
     for (std::string& name : countryNames) name.clear();
     for (Place& place : placeTable) place = Place{};
     for (short& count : placesPerLevel) count = 0;
+    placesLoaded = 0;
+    choiceCount = 0;
+    chosen.reset();
 }
 
 } // namespace topoquiz

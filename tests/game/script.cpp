@@ -53,6 +53,9 @@ void answer(SimDevice& sim, Script& script, char plan) {
     case 's':
         sim.press(right, expiring - ticksToSeconds(1));
         break;
+    case 'D':
+        sim.press(right, script.longWait);
+        break;
     default:
         ADD_FAILURE() << "unknown answer plan " << plan;
     }
@@ -76,7 +79,8 @@ void act(SimDevice& sim, Script& script) {
         script.lastPress = sim.time;
         return;
     }
-    if ((label.starts_with("announce") || label == "high scores") && (changed || again)) {
+    if ((label.starts_with("announce") || label == "high scores" || label == "review") &&
+        (changed || again)) {
         sim.press(keys::space);
         script.lastPress = sim.time;
         return;
@@ -128,6 +132,8 @@ std::string screenLabel() {
                squeezed(screenText(16, 36, 44));
     case ScreenKind::gameOver:
         return "game over " + squeezed(screenText(14, 30, 38));
+    case ScreenKind::review:
+        return "review";
     case ScreenKind::nameEntry:
     case ScreenKind::highScoreWait:
     case ScreenKind::highScores:

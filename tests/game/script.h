@@ -19,8 +19,10 @@ struct Script {
     // One letter per question, in the order asked:
     //   R the right letter, W a wrong letter, L no key (late), E Esc,
     //   r the right letter and e Esc, both arriving with the 200th ticker run,
-    //   s the right letter one clock tick before that run.
+    //   s the right letter one clock tick before that run,
+    //   D the right letter after longWait seconds.
     std::string answers;
+    double longWait = 1800;
     // Keys for the screens before a game, one per screen shown: the title, the
     // instructions question, the player-count menu (and the rules page after "J").
     std::string menuKeys;
@@ -45,7 +47,8 @@ struct Script {
 
 // A short name for what the screen shows: "announce SPELER 1 NIVEAU 1", "board Speler 1
 // Fouten: 0", "message F O U T", "game over SPELER 1", "title", "instructions",
-// "rules", "menu", "high scores", "end" (a blank screen) or "other".
+// "rules", "menu", "high scores", "review" (the faults), "end" (a blank screen) or
+// "other".
 std::string screenLabel();
 
 // Lets the script play on the simulated device from now on.

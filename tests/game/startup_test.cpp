@@ -1,6 +1,9 @@
 #include "game/startup.h"
 #include "highscores/file.h"
+#include "highscores/list_file.h"
 #include "highscores/posixfile.h"
+#include "learning/learning.h"
+#include "learning/review.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
@@ -109,6 +112,12 @@ TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
     highScoreFileFailed = true;
     failFileStep(FileStep::openReadWrite, EIO);
     ASSERT_EQ(placesPerLevel[1], 26);
+    practiceMode = true;
+    reviewWanted = true;
+    startLevel = 5;
+    faultsMade.push_back({3, 'A'});
+    chooseAtlas(readAtlas(findBuiltInAtlas("nederland")->text, "nederland").atlas);
+    useHighScoreFile("TOPOQUIZ-NEDERLAND.HS");
 
     resetProgram();
 
@@ -124,6 +133,12 @@ TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
     EXPECT_EQ(recentPlaces[20], 0);
     EXPECT_EQ(highScoreTable[1].entryScore, 0);
     EXPECT_FALSE(highScoreFileFailed);
+    EXPECT_FALSE(practiceMode);
+    EXPECT_FALSE(reviewWanted);
+    EXPECT_EQ(startLevel, 1);
+    EXPECT_TRUE(faultsMade.empty());
+    EXPECT_EQ(chosenAtlas().choices.size(), 26u); // the classic list again
+    EXPECT_STREQ(highScoreFileName, "TOPOQUIZ.HS");
     loadHighScores(); // the injected failure is gone too
     EXPECT_FALSE(highScoreFileFailed);
 }

@@ -50,7 +50,7 @@ TEST_F(PlacesTest, NamesAreHeldInCodePage437) {
 
 TEST_F(PlacesTest, EveryCountryHasItsShareOfPlaces) {
     const int expected[countryCount + 1] = {0,  3,  10, 15, 11, 14, 9, 20, 17, 17, 6, 23, 19, 8,
-                                            21, 12, 17, 27, 14, 10, 7, 9,  7,  14, 2, 9,  13};
+                                            21, 13, 16, 27, 14, 10, 7, 9,  7,  14, 2, 9,  13};
     int counted[countryCount + 1] = {};
     for (int i = 1; i <= placeCount; ++i) {
         ASSERT_GE(placeTable[i].placeCountry, 1) << "place " << i;

@@ -38,6 +38,8 @@ ScreenKind screenKind() {
         if (textAt(25, 30, "Druk op de spatiebalk")) return ScreenKind::highScoreWait;
         return ScreenKind::highScores;
     }
+    if (screenRow(7).find("OVERZICHT VAN DE FOUTEN") != std::string::npos)
+        return ScreenKind::review;
     if (textAt(1, 2, "TOPO-QUIZ") && textAt(22, 5, "Speler")) {
         const ScreenModel& model = screenModel();
         if (textAt(14, 7, "Kies het land:") && model.cursorVisible && model.cursorRow == 14 &&

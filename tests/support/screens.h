@@ -15,6 +15,7 @@ enum class ScreenKind {
     nameEntry,     // the high-score screen while a name is typed
     highScoreWait, // the high-score screen waiting for a key
     highScores,    // the high-score screen at any other moment
+    review,        // the review of faults
     end,           // a blank screen
     other
 };

@@ -1,0 +1,83 @@
+#include "learning/review.h"
+
+#include "learning/learning.h"
+#include "places/places.h"
+#include "state/state.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+#include "ui/text.h"
+#include "ui/waiting.h"
+
+#include <algorithm>
+#include <string>
+
+namespace topoquiz {
+
+std::vector<ReviewFault> faultsMade;
+int rightAnswers = 0, wrongAnswers = 0;
+
+namespace {
+
+constexpr int firstListRow = 9;
+constexpr int rowsPerScreen = 14; // rows 9-22
+constexpr int listColumn = 6;
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// "Lyon            Frankrijk    (U: België)": the place, its country and the choice.
+std::string faultLine(const ReviewFault& fault, std::size_t nameWidth) {
+    const Place& place = placeTable[fault.place];
+    std::string line = padded(place.placeName, nameWidth) +
+                       padded(countryNames[place.placeCountry], maxChoiceLength + 1);
+    if (fault.chosen == 0) return line + cp437("(te laat)");
+    return line + cp437("(U: ") + countryNames[fault.chosen - 64] + ")";
+}
+
+void drawScreen(int screen, int screens, std::size_t nameWidth) {
+    drawCityBanner();
+    setColour(15, 0);
+    std::string title = cp437("OVERZICHT VAN DE FOUTEN");
+    if (screens > 1) title += " (" + std::to_string(screen) + "/" + std::to_string(screens) + ")";
+    writeAt(7, 41 - static_cast<int>(title.size()) / 2, title);
+
+    const int count = static_cast<int>(faultsMade.size());
+    const int first = (screen - 1) * rowsPerScreen;
+    int shown = std::min(rowsPerScreen, count - first);
+    // What does not fit on the last screen is counted on its last row.
+    const bool cut = screen == screens && count - first > rowsPerScreen;
+    if (cut) shown = rowsPerScreen - 1;
+    for (int i = 0; i < shown; ++i)
+        writeAt(firstListRow + i, listColumn, faultLine(faultsMade[first + i], nameWidth));
+    if (cut)
+        writeAt(firstListRow + shown, listColumn,
+                cp437("... en nog") + numberText(count - first - shown) + cp437(" fouten"));
+    if (count == 0) writeAt(firstListRow, listColumn, cp437("Geen fouten gemaakt."));
+
+    writeAt(23, listColumn,
+            cp437("Goed:") + numberText(rightAnswers) + cp437("   Fout:") +
+                numberText(wrongAnswers));
+    writeAt(25, 30, pressSpaceText);
+}
+
+} // namespace
+
+bool reviewDue() {
+    if (rightAnswers + wrongAnswers == 0) return false;
+    return practiceMode || (reviewWanted && !quitRequested);
+}
+
+void showReview() {
+    std::size_t nameWidth = 16;
+    for (const ReviewFault& fault : faultsMade)
+        nameWidth = std::max(nameWidth, placeTable[fault.place].placeName.size() + 2);
+    const int screens = faultsMade.size() > rowsPerScreen ? 2 : 1;
+    for (int screen = 1; screen <= screens; ++screen) {
+        drawScreen(screen, screens, nameWidth);
+        waitForKey({keys::space, keys::escape}, nullptr);
+    }
+    startLearning(); // shown once: a later round without a game shows nothing
+}
+
+} // namespace topoquiz

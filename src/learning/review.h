@@ -1,0 +1,25 @@
+// The review of faults: every place answered wrong or late in the last game, in order,
+// with its right country and the one chosen, and the counts of right and wrong answers.
+#pragma once
+
+#include <vector>
+
+namespace topoquiz {
+
+struct ReviewFault {
+    short place = 0; // its number in the place table
+    char chosen = 0; // the letter given, or 0 when the answer was late
+};
+
+extern std::vector<ReviewFault> faultsMade;
+extern int rightAnswers, wrongAnswers; // late answers count as wrong
+
+// Whether the review follows the game that just ended: always after a practice in which
+// a question was answered, and after a classic game that every player finished when
+// --review was given.
+bool reviewDue();
+
+// One screen, or two when the faults do not fit on one; space or Esc goes on.
+void showReview();
+
+} // namespace topoquiz

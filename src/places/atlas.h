@@ -1,0 +1,46 @@
+// Place lists as text: the built-in ones and a teacher's own file, in the format of
+// docs/atlas.md. Reading is pure: text in, a list or every fault found out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace topoquiz {
+
+constexpr int maxChoiceLength = 12;
+constexpr int maxPlaceLength = 26;
+constexpr int maxTitleLength = 40;
+
+struct AtlasPlace {
+    std::string name; // code page 437
+    short choice = 0; // 1 to the number of choices
+    short level = 0;  // 1-10
+};
+
+struct Atlas {
+    std::string title;                // code page 437
+    std::vector<std::string> choices; // code page 437; choice k is choices[k - 1], letter 64 + k
+    std::vector<AtlasPlace> places;   // by level; within a level in the file's order
+};
+
+struct AtlasReading {
+    Atlas atlas;
+    std::vector<std::string> faults; // "file:line: what is wrong", in line order; empty when valid
+};
+
+// Reads an atlas; fileName only prefixes the fault messages.
+AtlasReading readAtlas(std::string_view text, std::string_view fileName);
+
+struct BuiltInAtlas {
+    const char* name; // what --atlas takes
+    const char* text; // UTF-8, the atlas format
+};
+
+// The lists compiled into the program; the first is the classic one.
+const std::vector<BuiltInAtlas>& builtInAtlases();
+
+// The built-in list of that name, or nullptr.
+const BuiltInAtlas* findBuiltInAtlas(std::string_view name);
+
+} // namespace topoquiz

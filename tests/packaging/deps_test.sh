@@ -1,0 +1,97 @@
+#!/bin/sh
+# Runs tools/deps.sh against made-up releases: dpkg-query, apt-cache and apt-get on
+# PATH answer from two lists, and apt-get only writes down what it was asked.
+# Usage: deps_test.sh SOURCE_DIR
+set -eu
+source=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+mkdir "$work/bin"
+
+# "NAME VERSION" lines: what is installed, and what the archives offer.
+cat >"$work/bin/dpkg-query" <<'EOF'
+#!/bin/sh
+for name; do :; done
+version=$(sed -n "s/^$name //p" "$FAKE/installed")
+[ -n "$version" ] || exit 1
+case $* in *Version*) printf '%s' "$version" ;; *) printf 'install ok installed' ;; esac
+EOF
+cat >"$work/bin/apt-cache" <<'EOF'
+#!/bin/sh
+[ "$1" = policy ] || exit 1
+version=$(sed -n "s/^$2 //p" "$FAKE/archive")
+echo "$2:"
+echo "  Candidate: ${version:-(none)}"
+EOF
+cat >"$work/bin/apt-get" <<'EOF'
+#!/bin/sh
+echo "$*" >>"$FAKE/apt-get.log"
+EOF
+printf '#!/bin/sh\necho 0\n' >"$work/bin/id"
+chmod +x "$work/bin/"*
+
+play="cmake g++ make pkg-config libncurses-dev libsdl2-dev"
+rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream"
+
+# Runs deps.sh GROUP on a release; its stderr goes to $work/stderr.
+release() {
+    FAKE=$work/$1
+    mkdir -p "$FAKE"
+    : >"$FAKE/apt-get.log"
+    printf '%s\n' "$2" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/installed"
+    printf '%s\n' "$3" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/archive"
+    for p in $play $rest; do grep -q "^$p " "$FAKE/archive" || echo "$p 1.0" >>"$FAKE/archive"; done
+    FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" $4 2>"$work/stderr" ||
+        { cat "$work/stderr" >&2; fail "$1: deps.sh $4 failed"; }
+}
+# The packages the last run asked apt-get to install, sorted, on one line.
+installs() {
+    grep '^install' "$FAKE/apt-get.log" | tr ' ' '\n' | grep -v '^-' | grep -v '^install$' | sort | paste -sd' ' -
+}
+expect() {
+    [ "$(installs)" = "$(echo "$2" | tr ' ' '\n' | sort | paste -sd' ' -)" ] ||
+        fail "$1: installed '$(installs)', expected '$2'"
+}
+
+# Playing needs none of the test packages.
+release play-only "" "" play
+expect play-only "$play"
+
+# Each release names clang's runtime differently.
+release current "" "clang 1:14.0-55.7, libclang-rt-dev 1:14.0-55.7" test
+expect current "$play $rest libclang-rt-dev"
+release versioned "" "clang 1:15.0-56, libclang-rt-15-dev 1:15.0.7-1" test
+expect versioned "$play $rest libclang-rt-15-dev"
+release common "" "clang 1:14.0-55, libclang-common-14-dev 1:14.0.0-1" test
+expect common "$play $rest libclang-common-14-dev"
+
+# A release without any of them: everything else, and one line on what goes.
+release none "" "clang 1:13.0-53" test
+expect none "$play $rest"
+[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'fuzz targets' "$work/stderr" ||
+    fail "none: expected one line about the fuzz targets, got: $(cat "$work/stderr")"
+
+# Already there, under the name of the installed clang: nothing to do.
+installed_all=$(for p in $play $(echo "$rest" | sed "s/clang //"); do printf '%s 1.0,' "$p"; done)
+release done "${installed_all}clang 1:16.0-57, libclang-rt-16-dev 1:16.0.6-1" "" test
+[ ! -s "$FAKE/apt-get.log" ] || fail "done: apt-get ran: $(cat "$FAKE/apt-get.log")"
+
+# Some of the game's packages there: only the others, and no group means test.
+release partial "cmake 3.25, g++ 12, make 4.3, libclang-rt-dev 1" "" ""
+expect partial "pkg-config libncurses-dev libsdl2-dev $rest"
+
+# No package lists yet: update them before installing.
+FAKE=$work/fresh
+mkdir -p "$FAKE"
+: >"$FAKE/installed"
+echo "cmake 3.25" >"$FAKE/archive"
+FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" play 2>/dev/null || true
+[ "$(head -n1 "$FAKE/apt-get.log")" = "update -q" ] ||
+    fail "fresh: apt-get did not update first: $(cat "$FAKE/apt-get.log")"
+
+# Groups and single packages mix.
+release mixed "" "" "play xvfb"
+expect mixed "$play xvfb"
+echo "ok"

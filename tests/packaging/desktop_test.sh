@@ -1,0 +1,44 @@
+#!/bin/sh
+# The desktop entry and the AppStream data pass their validators and agree with the
+# build; the icon is what tools/icon.sh draws from the title's letters today.
+# Usage: desktop_test.sh SOURCE_DIR VERSION
+set -eu
+source=$1 version=$2
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null 2>&1 || fail "no $tool (make deps installs it)"
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+desktop=$source/data/topoquiz.desktop
+metainfo=$source/data/org.example.topoquiz.metainfo.xml
+
+# Hints are advice (Game and Education are both main categories, on purpose).
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || true
+if grep -v ': hint: ' "$work/desktop.log" | grep -q .; then
+    cat "$work/desktop.log" >&2
+    fail "desktop-file-validate"
+fi
+# Started from a menu the game has no terminal: it opens its window.
+grep -qx 'Exec=topoquiz --window' "$desktop" || fail "the desktop entry does not start the window"
+grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
+for key in Name Comment; do
+    grep -q "^$key=" "$desktop" && grep -q "^$key\[nl\]=" "$desktop" ||
+        fail "the desktop entry lacks an English or Dutch $key"
+done
+
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+grep -q '<launchable type="desktop-id">topoquiz.desktop</launchable>' "$metainfo" ||
+    fail "the AppStream data does not name topoquiz.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the AppStream data has no release $version"
+
+mkdir -p "$work/tree/data/icons"
+cp -R "$source/src" "$work/tree/"
+(cd "$work/tree" && sh "$source/tools/icon.sh") || fail "tools/icon.sh failed"
+cmp -s "$work/tree/data/icons/topoquiz.svg" "$source/data/icons/topoquiz.svg" ||
+    fail "data/icons/topoquiz.svg is not what tools/icon.sh draws (run: sh tools/icon.sh --png)"
+echo ok
