@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <ctime>
 #include <unistd.h>
 
 namespace topoquiz {
@@ -96,13 +95,7 @@ void WebDevice::close() {
 
 double WebDevice::now() { return gameClock(); }
 
-double WebDevice::secondsSinceMidnight() {
-    timespec time{};
-    clock_gettime(CLOCK_REALTIME, &time);
-    std::tm local{};
-    localtime_r(&time.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + time.tv_nsec / 1e9;
-}
+double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 
 // A hidden page cannot be seen: its clock stands still, as a hidden window's does.
 void WebDevice::followPage() {
