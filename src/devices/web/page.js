@@ -166,6 +166,7 @@
     const sounding = new Set();
     const toneLog = []; // the latest tones, for tests
     let audioOffset = null; // audio clock minus game clock
+    const audioLead = 0.03; // seconds
 
     // Browsers let a page make sound only after the player touched it.
     function startSound() {
@@ -262,13 +263,15 @@
             });
         },
         // A tone between two moments of the game's clock, now being the game's present.
-        // The audio clock keeps one fixed distance to the game's, so that tones queued
-        // back to back sound back to back; it is measured again only when the two clocks
-        // have drifted apart (audio suspended or late).
+        // The audio clock keeps one fixed distance to the game's, a little ahead, so that
+        // tones queued back to back sound back to back even when the audio thread moves
+        // in bursts; the distance is taken again only when the two clocks have drifted
+        // apart (audio suspended) or a tone would start late.
         tone(frequencyHz, start, end, now) {
             if (!audio || frequencyHz <= 0) return;
-            const distance = audio.currentTime - now;
-            if (audioOffset === null || Math.abs(distance - audioOffset) > 0.05) {
+            const distance = audio.currentTime - now + audioLead;
+            if (audioOffset === null || Math.abs(distance - audioOffset) > 0.05 ||
+                start + audioOffset < audio.currentTime) {
                 audioOffset = distance;
             }
             const begin = Math.max(audio.currentTime, start + audioOffset);
