@@ -7,6 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 .PHONY: all deps deps-play build play test install uninstall deb clean
+.PHONY: web web-test-deps web-play
 
 all: build
 
@@ -54,6 +55,7 @@ SANITIZE_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 test: deps
 	$(call configure,$(BUILD),$(BUILD_FLAGS) -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
 	cmake --build $(BUILD) --parallel $(JOBS)
+	@$(MAKE) --no-print-directory web-test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DTOPOQUIZ_SANITIZE=ON -DTOPOQUIZ_FUZZ=OFF \
 	    -DBUILD_TESTING=ON -DTOPOQUIZ_REQUIRE_TESTS=ON)
@@ -84,4 +86,36 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+
+# The browser edition: index.html, page.js, topoquiz.js and topoquiz.wasm in
+# $(WEB_BUILD)/, for any static web server (CMake keeps its files in .cmake/ there).
+# Debian's emcc runs its optimiser under the machine's node, which finds Debian's
+# JavaScript modules only through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web:
+	@sh tools/deps.sh emscripten
+	@test -f $(WEB_BUILD)/.cmake/CMakeCache.txt || \
+	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.cmake \
+	    $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) \
+	    -DCMAKE_BUILD_TYPE=Release -DTOPOQUIZ_WEB_OUTPUT=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/.cmake --parallel $(JOBS)
+
+# Serves the page on a free port of this machine only; the address is printed.
+web-play: web
+	@echo "topoquiz: open the address below in a browser; Ctrl-C stops the server"
+	cd $(WEB_BUILD) && python3 -u -m http.server --bind 127.0.0.1 0
+
+# The page's test: Debian's chromium, driven from node by puppeteer-core, which
+# downloads no browser of its own (npm's registry gives puppeteer-core alone).
+WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
+
+web-test-deps:
+	@sh tools/deps.sh web
+	@command -v npm >/dev/null 2>&1 || sh tools/deps.sh nodejs npm
+	@$(MAKE) --no-print-directory web $(WEB_TEST_MODULES)
+
+$(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund

@@ -74,13 +74,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME topoquiz)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${TOPOQUIZ_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dutch topography quiz game for the text terminal")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dutch topography quiz game for the terminal and the desktop")
 set(CPACK_PACKAGE_DESCRIPTION
   "TOPO-QUIZ names a place in Europe, and the player presses the letter of the\n"
   "country it lies in, one of 26 listed on the screen, before the time runs out.\n"
   "Ten levels lead from capitals to small towns. One or two players take turns,\n"
   "and the ten best scores are kept in a high-score file. The game is in Dutch\n"
-  "and needs a terminal of 80 columns by 25 rows.")
+  "and plays in a terminal of 80 columns by 25 rows or in a window of its own.")
 # (No semicolons above: CMake would read them as list separators.)
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

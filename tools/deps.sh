@@ -4,6 +4,7 @@
 #   play   what building and playing the game needs
 #   test   play, and what every test and the Debian package need
 #   icons  what tools/icon.sh --png needs
+#   web    what the browser edition (make web) and its test in make test need
 # A word that names no group is a package of its own.
 set -eu
 
@@ -14,8 +15,10 @@ group() {
     play) echo "cmake g++ make pkg-config libncurses-dev libsdl2-dev" ;;
     test) echo "$(group play) ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian" \
         "libclang-rt-dev|libclang-rt-@CLANG@-dev|libclang-common-@CLANG@-dev" \
-        "desktop-file-utils appstream" ;;
+        "desktop-file-utils appstream" \
+        "xvfb openbox xdotool x11-apps libx11-dev" ;;
     icons) echo "librsvg2-bin" ;;
+    web) echo "emscripten chromium" ;;
     *) return 1 ;;
     esac
 }

@@ -53,4 +53,12 @@ void startClock() {
     freezeReasons = 0;
 }
 
+double localSecondsSinceMidnight() {
+    timespec time{};
+    clock_gettime(CLOCK_REALTIME, &time);
+    std::tm local{};
+    localtime_r(&time.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + time.tv_nsec / 1e9;
+}
+
 } // namespace topoquiz

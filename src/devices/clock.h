@@ -19,4 +19,7 @@ void thawClock();
 
 void startClock();
 
+// Local time of day in seconds since midnight.
+double localSecondsSinceMidnight();
+
 } // namespace topoquiz

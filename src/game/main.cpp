@@ -1,27 +1,32 @@
-// TOPO-QUIZ: the program's entry. It needs a terminal; the options are --help,
-// --version and --mute.
+// TOPO-QUIZ: the program's entry. It plays in a terminal, or in a window of its own
+// (--window, or started without a terminal where there is a display); the options are
+// --help, --version, --mute and --window.
 #include "devices/terminal/ncurses_device.h"
+#include "devices/window/window_device.h"
 #include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"
 #include "terminal/terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <type_traits>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-    using namespace topoquiz;
-    bool mute = false;
-    int status = handleOptions(argc, argv, std::cout, std::cerr, mute);
-    if (status >= 0) return status;
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs("topoquiz: dit spel heeft een terminal nodig (this game needs a terminal)\n",
-                   stderr);
-        return 1;
+namespace {
+
+bool displayThere() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
     }
-    static NcursesDevice device;
+    return false;
+}
+
+template <typename RealDevice> int play(RealDevice& device, bool mute) {
+    using namespace topoquiz;
     if (!device.open(!mute)) return 1;
     useDevice(device);
     try {
@@ -31,6 +36,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "topoquiz: %s\n", error.what());
         return 1;
     }
-    device.close(&screenModel());
+    // A terminal without an alternate screen keeps what the game showed last.
+    if constexpr (std::is_same_v<RealDevice, NcursesDevice>) {
+        device.close(&screenModel());
+    } else {
+        device.close();
+    }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace topoquiz;
+    bool mute = false;
+    bool window = false;
+    int status = handleOptions(argc, argv, std::cout, std::cerr, mute, window);
+    if (status >= 0) return status;
+    bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+    if (window || (!terminal && displayThere())) {
+        static WindowDevice device;
+        return play(device, mute);
+    }
+    if (!terminal) {
+        std::fputs("topoquiz: dit spel heeft een terminal nodig (this game needs a terminal)\n",
+                   stderr);
+        return 1;
+    }
+    static NcursesDevice device;
+    return play(device, mute);
 }

@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view hint = "Try 'topoquiz --help'.";
 
 bool isKnownLongOption(std::string_view name) {
-    return name == "--help" || name == "--version" || name == "--mute" || name == "--atlases" ||
-           name == "--practice" || name == "--oefenen" || name == "--review";
+    return name == "--help" || name == "--version" || name == "--mute" || name == "--window" ||
+           name == "--atlases" || name == "--practice" || name == "--oefenen" || name == "--review";
 }
 
 bool takesValue(std::string_view name) { return name == "--level" || name == "--atlas"; }
@@ -65,6 +65,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return line;
         } else if (!optionsEnded && argument == "--mute") {
             line.mute = true;
+        } else if (!optionsEnded && argument == "--window") {
+            line.window = true;
         } else if (!optionsEnded && (argument == "--practice" || argument == "--oefenen")) {
             line.practice = true;
         } else if (!optionsEnded && argument == "--review") {
@@ -103,19 +105,23 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; }
 
 std::string usageText() {
-    return "Usage: topoquiz [--mute] [--practice] [--review] [--level N] [--atlas NAME|FILE]\n"
+    return "Usage: topoquiz [--mute] [--window] [--practice] [--review] [--level N]\n"
+           "                [--atlas NAME|FILE]\n"
            "       topoquiz --help | --version | --atlases\n"
            "\n"
            "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
            "a place in Europe; press the letter of its country, one of the 26 on the screen,\n"
            "within about 22 seconds. A right answer earns 10 points, ten of them complete a\n"
            "level; a wrong or late answer is a fault, and the third fault ends your game.\n"
-           "It needs a terminal of at least 80 columns by 25 rows.\n"
+           "It needs a terminal of at least 80 columns by 25 rows, or a desktop for its own\n"
+           "window.\n"
            "\n"
            "Options:\n"
            "  -h, --help         show this help and exit\n"
            "      --version      show the version and exit\n"
            "      --mute         play without sound (the game's pace stays the same)\n"
+           "      --window       play in a window of its own (the default without a\n"
+           "                     terminal); F11 or Alt+Enter: full screen\n"
            "      --practice     practise alone without the clock (also --oefenen): a fault\n"
            "                     ends nothing, the place comes back a few questions later,\n"
            "                     Esc ends the practice and shows the faults\n"
@@ -142,7 +148,7 @@ std::string usageText() {
 }
 
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  bool& mute) {
+                  bool& mute, bool& window) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty()) {
         err << line.error << '\n' << hint << '\n';
@@ -171,6 +177,7 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
     reviewWanted = line.review;
     if (line.level != 0) startLevel = static_cast<short>(line.level);
     mute = line.mute;
+    window = line.window;
     return -1;
 }
 

@@ -11,6 +11,7 @@ struct CommandLine {
     bool help = false;     // print the usage and stop
     bool version = false;  // print the version and stop
     bool mute = false;     // play without sound; every timing stays the same
+    bool window = false;   // play in a window of the game's own, not in the terminal
     bool atlases = false;  // list the built-in place lists and stop
     bool practice = false; // --practice, --oefenen: practise without the clock
     bool review = false;   // show the faults after a game
@@ -31,11 +32,11 @@ std::string versionLine();
 std::string usageText();
 
 // Parses the command line and prints what it asks for. Returns -1 when the game is to
-// start (mute then tells whether to open the sound device), or the exit status:
-// 0 after --help, --version or --atlases, 2 after a mistake, also in the place list
-// --atlas names, whose every fault goes to err. A game to start has its settings and
-// its place list chosen.
+// start (mute then tells whether to open the sound device, window whether to open a
+// window), or the exit status: 0 after --help, --version or --atlases, 2 after a
+// mistake, also in the place list --atlas names, whose every fault goes to err. A game
+// to start has its settings and its place list chosen.
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                  bool& mute);
+                  bool& mute, bool& window);
 
 } // namespace topoquiz

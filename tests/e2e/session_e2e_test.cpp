@@ -68,6 +68,9 @@ TEST(e2eSession, WithoutATerminalItSaysSoAndTouchesNothing) {
             dup2(errors[1], 2);
             if (chdir(directory) != 0) _exit(126);
             setenv("TERM", "xterm-256color", 1);
+            // With a display the program would open its window instead.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
             execl(TOPOQUIZ_BINARY, "topoquiz", static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -28,6 +28,7 @@ struct Outcome {
     std::string out;
     std::string err;
     bool mute = false;
+    bool window = false;
 };
 
 Outcome run(std::vector<std::string> arguments) {
@@ -38,8 +39,8 @@ Outcome run(std::vector<std::string> arguments) {
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
-    outcome.status =
-        handleOptions(static_cast<int>(arguments.size()), argv.data(), out, err, outcome.mute);
+    outcome.status = handleOptions(static_cast<int>(arguments.size()), argv.data(), out, err,
+                                   outcome.mute, outcome.window);
     outcome.out = out.str();
     outcome.err = err.str();
     return outcome;
@@ -53,16 +54,23 @@ TEST(Options, ArgumentListsThatStartTheGame) {
     struct Case {
         std::vector<std::string> arguments;
         bool mute;
+        bool window;
     };
     const Case cases[] = {
-        {{}, false},     {{"--mute"}, true},       {{"--mute", "--mute"}, true},
-        {{"--"}, false}, {{"--mute", "--"}, true},
+        {{}, false, false},
+        {{"--mute"}, true, false},
+        {{"--mute", "--mute"}, true, false},
+        {{"--"}, false, false},
+        {{"--mute", "--"}, true, false},
+        {{"--window"}, false, true},
+        {{"--window", "--mute"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const Outcome outcome = run(c.arguments);
         EXPECT_EQ(outcome.status, -1);
         EXPECT_EQ(outcome.mute, c.mute);
+        EXPECT_EQ(outcome.window, c.window);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
     }
@@ -81,6 +89,8 @@ TEST(Options, MistakesGiveOneLineAndTheHintOnStderrAndStatus2) {
         {{"--mute=yes"}, "topoquiz: option '--mute' doesn't allow an argument"},
         {{"--help=all"}, "topoquiz: option '--help' doesn't allow an argument"},
         {{"--mutex=1"}, "topoquiz: unrecognized option '--mutex=1'"},
+        {{"--window=big"}, "topoquiz: option '--window' doesn't allow an argument"},
+        {{"--", "--window"}, "topoquiz: unexpected argument '--window'"},
         {{"TOPOQUIZ.HS"}, "topoquiz: unexpected argument 'TOPOQUIZ.HS'"},
         {{"-"}, "topoquiz: unexpected argument '-'"},
         {{""}, "topoquiz: unexpected argument ''"},
@@ -95,6 +105,7 @@ TEST(Options, MistakesGiveOneLineAndTheHintOnStderrAndStatus2) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, c.message + "\n" + hintLine);
         EXPECT_FALSE(outcome.mute);
+        EXPECT_FALSE(outcome.window);
     }
 }
 
@@ -131,9 +142,9 @@ TEST(Options, HelpAndVersionPrintOnStdoutAndStatus0) {
 
 TEST(Options, UsageNamesTheOptionsTheKeysAndTheHighScoreFile) {
     const std::string usage = usageText();
-    for (const char* needle :
-         {"--help", "--version", "--mute", "TOPOQUIZ.HS", "current directory", "80 columns by 25",
-          "title screen", "J: yes  N: no", "1 or 2", "A-Z", "Backspace", "Enter", "Esc"}) {
+    for (const char* needle : {"--help", "--version", "--mute", "--window", "F11", "TOPOQUIZ.HS",
+                               "current directory", "80 columns by 25", "title screen",
+                               "J: yes  N: no", "1 or 2", "A-Z", "Backspace", "Enter", "Esc"}) {
         EXPECT_NE(usage.find(needle), std::string::npos) << needle;
     }
     std::istringstream lines(usage);

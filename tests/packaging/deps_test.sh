@@ -34,6 +34,7 @@ chmod +x "$work/bin/"*
 
 play="cmake g++ make pkg-config libncurses-dev libsdl2-dev"
 rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream"
+rest="$rest xvfb openbox xdotool x11-apps libx11-dev"
 
 # Runs deps.sh GROUP on a release; its stderr goes to $work/stderr.
 release() {

@@ -131,11 +131,21 @@ void renderScreen(const ScreenModel& screen, BlinkPhase phase, std::uint8_t* rgb
 
 std::vector<std::pair<int, int>> changedCells(const ScreenModel& before, BlinkPhase beforePhase,
                                               const ScreenModel& after, BlinkPhase afterPhase) {
+    auto cursorAt = [](const ScreenModel& screen, int row, int column) {
+        return screen.cursorVisible && screen.cursorRow == row && screen.cursorColumn == column;
+    };
+    bool textTurned = beforePhase.textVisible != afterPhase.textVisible;
     std::vector<std::pair<int, int>> changed;
     for (int row = 1; row <= screenRows; row++) {
         for (int column = 1; column <= screenColumns; column++) {
-            if (lookOf(before, row, column, beforePhase) !=
-                lookOf(after, row, column, afterPhase)) {
+            // Only a new cell, blinking text at a turn of its phase or the cursor can
+            // change a cell's pixels; only those are looked at closely.
+            const Cell& was = before.cells[row][column];
+            const Cell& is = after.cells[row][column];
+            bool mayDiffer = was != is || (textTurned && ((was.attribute | is.attribute) & 128)) ||
+                             cursorAt(before, row, column) || cursorAt(after, row, column);
+            if (mayDiffer && lookOf(before, row, column, beforePhase) !=
+                                 lookOf(after, row, column, afterPhase)) {
                 changed.emplace_back(row, column);
             }
         }

@@ -152,13 +152,7 @@ void NcursesDevice::close(const ScreenModel* lastScreen) {
 
 double NcursesDevice::now() { return gameClock(); }
 
-double NcursesDevice::secondsSinceMidnight() {
-    timespec time{};
-    clock_gettime(CLOCK_REALTIME, &time);
-    std::tm local{};
-    localtime_r(&time.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + time.tv_nsec / 1e9;
-}
+double NcursesDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 
 void NcursesDevice::hangUp() {
     // Nobody is left to see the screen; end as a hang-up ends a program.

@@ -1,4 +1,5 @@
 #include "devices/render/font.h"
+#include "support/frame_reader.h"
 #include "devices/render/render.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,38 @@ TEST(Render, EveryCodeButTheBlanksHasAGlyphOfItsOwn) {
         EXPECT_EQ(empty, blank) << "code " << code;
         if (!blank) {
             EXPECT_TRUE(seen.insert(rows).second) << "code " << code << " looks like another";
+        }
+    }
+}
+
+// The screen reader the window tests use reads every glyph back as its own code.
+TEST(Render, EveryCodeInEveryForegroundReadsBackAsItself) {
+    ScreenModel screen;
+    for (int code = 0; code < 256; code++) {
+        int foreground = code % 16;
+        int background = (code / 16) % 8 == foreground ? 0 : (code / 16) % 8;
+        if (foreground == background) foreground = 15;
+        screen.cells[1 + code / 80][1 + code % 80] = {
+            static_cast<std::uint8_t>(code),
+            static_cast<std::uint8_t>(background << 4 | foreground)};
+    }
+    screen.cursorVisible = true;
+    screen.cursorRow = 2;
+    screen.cursorColumn = 7; // over code 86, "V"
+    Frame frame = blankFrame();
+    renderScreen(screen, {}, frame.data());
+    ReadScreen read = readFrame(frame.data());
+    ASSERT_TRUE(read.allKnown()) << read.dump();
+    EXPECT_EQ(read.cursorRow, 2);
+    EXPECT_EQ(read.cursorColumn, 7);
+    for (int code = 0; code < 256; code++) {
+        const Cell& cell = screen.cells[1 + code / 80][1 + code % 80];
+        const ReadCell& back = read.cells[1 + code / 80][1 + code % 80];
+        bool blank = code == 0 || code == ' ' || code == 255;
+        EXPECT_EQ(back.code, blank ? ' ' : code);
+        EXPECT_EQ(back.background, code == 0xDB ? -1 : cell.attribute >> 4) << code;
+        if (!blank) {
+            EXPECT_EQ(back.foreground, cell.attribute & 15) << code;
         }
     }
 }

@@ -1,0 +1,44 @@
+# The browser edition (`make web`): the game core and the web device compiled to
+# WebAssembly, with the page's own index.html and script beside the .js and .wasm.
+
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
+  src/terminal/*.cpp src/places/*.cpp src/state/*.cpp src/ui/*.cpp src/game/*.cpp
+  src/menus/*.cpp src/board/*.cpp src/highscores/*.cpp src/learning/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "src/game/(web_)?main\\.cpp$")
+include(cmake/Atlases.cmake)
+file(GLOB WEB_RENDER_SOURCES CONFIGURE_DEPENDS src/devices/render/*.cpp)
+file(GLOB WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/devices/web/*.cpp)
+
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/game/options.cpp APPEND
+  PROPERTY COMPILE_DEFINITIONS TOPOQUIZ_VERSION="${PROJECT_VERSION}")
+
+# Exceptions carry a given-up game back to the main loop.
+add_compile_options(-fexceptions)
+
+add_executable(topoquiz src/game/web_main.cpp ${WEB_CORE_SOURCES} ${TOPOQUIZ_ATLAS_SOURCE}
+  ${WEB_RENDER_SOURCES} ${WEB_DEVICE_SOURCES} src/devices/clock.cpp)
+target_include_directories(topoquiz PRIVATE src)
+set(TOPOQUIZ_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page is put together")
+set_target_properties(topoquiz PROPERTIES SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${TOPOQUIZ_WEB_OUTPUT})
+# The game's waits stay blocking calls: ASYNCIFY turns each sleep into a return to
+# the browser's event loop. The high scores live in IndexedDB (IDBFS).
+target_link_options(topoquiz PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=FS
+  -lidbfs.js)
+
+# The page itself is ours, beside what the linker writes.
+set(WEB_PAGE_OUTPUTS)
+foreach(pageFile index.html page.js)
+  add_custom_command(OUTPUT ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile}
+            ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile})
+  list(APPEND WEB_PAGE_OUTPUTS ${TOPOQUIZ_WEB_OUTPUT}/${pageFile})
+endforeach()
+add_custom_target(topoquiz_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

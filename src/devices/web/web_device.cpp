@@ -1,0 +1,161 @@
+#include "devices/web/web_device.h"
+
+#include "devices/clock.h"
+#include "terminal/cp437.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <unistd.h>
+
+namespace topoquiz {
+
+namespace {
+
+// What the page's script (page.js, global topoquizPage) does for the device. The
+// bodies are JavaScript: kept to one call each, out of the C++ formatter's way.
+
+EM_JS(void, pageAttach,
+      (const std::uint8_t* frame, const void* model, int cellsOffset, int rowStride,
+       int cursorRowOffset, int cursorColumnOffset, int cursorVisibleOffset,
+       const std::uint32_t* unicode),
+      {
+          topoquizPage.attach(HEAPU8, {
+              frame : frame,
+              model : model,
+              cells : cellsOffset,
+              rowStride : rowStride,
+              cursorRow : cursorRowOffset,
+              cursorColumn : cursorColumnOffset,
+              cursorVisible : cursorVisibleOffset,
+              unicode : Array.from(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256))
+          });
+      });
+
+EM_JS(void, pageCopyCells, (const int* cells, int count),
+      { topoquizPage.copyCells(HEAP32.subarray(cells >> 2, (cells >> 2) + 2 * count)); });
+
+EM_JS(void, pageCopyFrame, (), { topoquizPage.copyFrame(); });
+
+EM_JS(int, pageNextKey, (), { return topoquizPage.nextKey(); });
+
+EM_JS(int, pageKeysWaiting, (), { return topoquizPage.keysWaiting(); });
+
+EM_JS(int, pageHidden, (), { return topoquizPage.hidden() ? 1 : 0; });
+
+EM_JS(void, pageTone, (double frequencyHz, double start, double end, double now),
+      { topoquizPage.tone(frequencyHz, start, end, now); });
+
+EM_JS(void, pageStopTones, (), { topoquizPage.stopTones(); });
+
+EM_JS(void, pageEnded, (), { topoquizPage.ended(); });
+
+// Returns early when a key comes or the page is hidden or shown again.
+EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await topoquizPage.sleep(milliseconds); });
+
+// The stored folder is read into memory before the game starts; every fsync of a file
+// in it writes it back (emscripten's fsync under ASYNCIFY), failing with EIO.
+EM_ASYNC_JS(int, mountScoreFolder, (const char* path),
+            { return await topoquizPage.mountScores(FS, IDBFS, UTF8ToString(path)); });
+
+constexpr const char* scoreFolder = "/topoquiz";
+
+// A browser's timer takes at most about 24 days; a hidden page wakes to look again.
+constexpr double longestNapSeconds = 60;
+
+} // namespace
+
+std::string keyFromPage(int code) {
+    if (code >= 256) return std::string{'\0', static_cast<char>(code - 256)};
+    return std::string(1, static_cast<char>(code));
+}
+
+void WebDevice::open() {
+    if (opened) return;
+    mountScoreFolder(scoreFolder);
+    chdir(scoreFolder);
+    static std::uint32_t unicode[256];
+    for (int code = 0; code < 256; code++) unicode[code] = unicodeOf(code);
+    pageAttach(frame.data(), &wanted, offsetof(ScreenModel, cells), sizeof wanted.cells[0],
+               offsetof(ScreenModel, cursorRow), offsetof(ScreenModel, cursorColumn),
+               offsetof(ScreenModel, cursorVisible), unicode);
+    startClock();
+    opened = true;
+    followPage();
+}
+
+void WebDevice::close() {
+    if (!opened) return;
+    opened = false;
+    if (hidden) thawClock();
+    hidden = false;
+    pageEnded();
+}
+
+double WebDevice::now() { return gameClock(); }
+
+double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
+
+// A hidden page cannot be seen: its clock stands still, as a hidden window's does.
+void WebDevice::followPage() {
+    bool nowHidden = pageHidden() != 0;
+    if (nowHidden && !hidden) freezeClock();
+    if (!nowHidden && hidden) thawClock();
+    hidden = nowHidden;
+}
+
+void WebDevice::draw() {
+    BlinkPhase phase = blinkPhaseAt(now());
+    if (!drawnOnce) {
+        renderScreen(wanted, phase, frame.data());
+        pageCopyFrame();
+        drawnOnce = true;
+    } else {
+        changed.clear();
+        for (auto [row, column] : changedCells(shown, shownPhase, wanted, phase)) {
+            renderCell(wanted, row, column, phase, frame.data());
+            changed.push_back(row);
+            changed.push_back(column);
+        }
+        if (!changed.empty()) pageCopyCells(changed.data(), static_cast<int>(changed.size() / 2));
+    }
+    shown = wanted;
+    shownPhase = phase;
+}
+
+void WebDevice::present(const ScreenModel& screen) {
+    wanted = screen;
+    draw();
+}
+
+void WebDevice::takeKeys(std::deque<std::string>& keys) {
+    followPage();
+    for (int code = pageNextKey(); code >= 0; code = pageNextKey()) {
+        keys.push_back(keyFromPage(code));
+    }
+}
+
+void WebDevice::waitUntil(double deadline) {
+    for (;;) {
+        followPage();
+        if (pageKeysWaiting() != 0) return;
+        double left = deadline - now();
+        if (left <= 0) return;
+        double nap = std::min(left, longestNapSeconds);
+        // Wakes for the next blink of text or cursor, to draw it.
+        if (!hidden) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
+        pageSleep(std::max(0.0, nap) * 1000);
+        if (blinkPhaseAt(now()) != shownPhase) draw();
+    }
+}
+
+void WebDevice::playTone(double frequencyHz, double start, double end) {
+    pageTone(frequencyHz, start, end, now());
+}
+
+void WebDevice::stopTones() { pageStopTones(); }
+
+bool WebDevice::monochrome() { return false; }
+
+} // namespace topoquiz

@@ -1,0 +1,52 @@
+// The browser's device: the cells drawn by the shared renderer into a frame the page
+// copies to its canvas, keys from the page's keyboard and on-screen keys, square-wave
+// tones through the page's audio, the high-score folder kept in IndexedDB.
+#pragma once
+
+#include "devices/render/render.h"
+#include "terminal/device.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace topoquiz {
+
+class WebDevice : public Device {
+  public:
+    // Makes the working directory the stored high-score folder, read back from the
+    // browser first; without storage the folder stays read-only, so that the first use
+    // of the file raises the disk message. Starts the clock and hands the page its model.
+    void open();
+    // Tells the page the program has ended; the screen stays as it was.
+    void close();
+
+    double now() override;
+    double secondsSinceMidnight() override;
+    void present(const ScreenModel& screen) override;
+    void takeKeys(std::deque<std::string>& keys) override;
+    void waitUntil(double deadline) override;
+    void playTone(double frequencyHz, double start, double end) override;
+    void stopTones() override;
+    bool monochrome() override;
+
+  private:
+    void followPage();
+    void draw();
+
+    bool opened = false;
+    bool hidden = false; // the page is not shown: the clock stands still
+    bool drawnOnce = false;
+    ScreenModel wanted; // what the game last presented; the page's test hook reads it
+    ScreenModel shown;  // what the canvas shows of it
+    BlinkPhase shownPhase;
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(frameWidth * frameHeight * 4);
+    std::vector<int> changed; // row, column pairs for the page to copy
+};
+
+// The readKey form of a key the page passes on: a code page 437 character (0-255), or
+// 256 plus a scan code for a key without a character.
+std::string keyFromPage(int code);
+
+} // namespace topoquiz

@@ -1,0 +1,604 @@
+#include "devices/window/window_device.h"
+
+#include "devices/clock.h"
+#include "devices/render/render.h"
+#include "devices/sdl_audio.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace topoquiz {
+
+namespace {
+
+constexpr int minimumWidth = 320;
+constexpr int minimumHeight = 240;
+// Room left for the window's title bar and frame on the desktop.
+constexpr int decorationMargin = 64;
+
+std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+// The keypad as its key caps show with Num Lock off; with it on, its digits arrive as
+// text.
+std::string keypadKey(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_KP_7:
+        return keys::home;
+    case SDL_SCANCODE_KP_8:
+        return keys::up;
+    case SDL_SCANCODE_KP_9:
+        return extended(73);
+    case SDL_SCANCODE_KP_4:
+        return keys::left;
+    case SDL_SCANCODE_KP_6:
+        return keys::right;
+    case SDL_SCANCODE_KP_1:
+        return keys::end;
+    case SDL_SCANCODE_KP_2:
+        return keys::down;
+    case SDL_SCANCODE_KP_3:
+        return extended(81);
+    case SDL_SCANCODE_KP_0:
+        return keys::insert;
+    case SDL_SCANCODE_KP_PERIOD:
+        return keys::del;
+    default:
+        return keys::unknown; // the middle key has no PC key form
+    }
+}
+
+bool isKeypadDigitOrPoint(SDL_Scancode code) {
+    return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) ||
+           code == SDL_SCANCODE_KP_PERIOD;
+}
+
+bool isModifier(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key form of a key without a character, "" for a key whose character comes as text
+// or that no PC key matches.
+std::string keyOfScanCode(const SDL_Keysym& key) {
+    SDL_Scancode code = key.scancode;
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
+        return keys::functionKey(code - SDL_SCANCODE_F1 + 1);
+    }
+    switch (code) {
+    case SDL_SCANCODE_F12:
+        return extended(134);
+    case SDL_SCANCODE_ESCAPE:
+        return keys::escape;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+    case SDL_SCANCODE_KP_ENTER:
+        return keys::enter;
+    case SDL_SCANCODE_BACKSPACE:
+        return keys::backspace;
+    case SDL_SCANCODE_TAB:
+        return (key.mod & KMOD_SHIFT) != 0 ? extended(15) : std::string("\t");
+    case SDL_SCANCODE_LEFT:
+        return keys::left;
+    case SDL_SCANCODE_RIGHT:
+        return keys::right;
+    case SDL_SCANCODE_UP:
+        return keys::up;
+    case SDL_SCANCODE_DOWN:
+        return keys::down;
+    case SDL_SCANCODE_HOME:
+        return keys::home;
+    case SDL_SCANCODE_END:
+        return keys::end;
+    case SDL_SCANCODE_INSERT:
+        return keys::insert;
+    case SDL_SCANCODE_DELETE:
+        return keys::del;
+    case SDL_SCANCODE_PAGEUP:
+        return extended(73);
+    case SDL_SCANCODE_PAGEDOWN:
+        return extended(81);
+    default:
+        break;
+    }
+    if (isKeypadDigitOrPoint(code)) {
+        return (key.mod & KMOD_NUM) != 0 ? "" : keypadKey(code);
+    }
+    // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
+    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        return std::string(1, static_cast<char>(key.sym - SDLK_a + 1));
+    }
+    return "";
+}
+
+void appendText(const char* text, std::deque<std::string>& keys) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (bytes[i] != 0) {
+        char32_t point = bytes[i];
+        int length = point >= 0xF0 ? 4 : point >= 0xE0 ? 3 : point >= 0xC0 ? 2 : 1;
+        if (length > 1) point &= 0x7Fu >> length;
+        std::size_t k = 1;
+        for (; k < static_cast<std::size_t>(length) && bytes[i + k] != 0; k++) {
+            point = (point << 6) | (bytes[i + k] & 0x3F);
+        }
+        i += k;
+        if (point < 32 || point == 127) continue;
+        if (point < 127) {
+            keys.push_back(std::string(1, static_cast<char>(point)));
+            continue;
+        }
+        // Only the code page's letters and signs, as on the terminal: a typed arrow or
+        // smiley must not turn into the control code its picture shares.
+        int code = cp437Of(point);
+        keys.push_back(code >= 128 ? std::string(1, static_cast<char>(code)) : keys::unknown);
+    }
+}
+
+void quietLog(void*, int, SDL_LogPriority, const char*) {}
+
+} // namespace
+
+PictureRect pictureRect(int width, int height) {
+    PictureRect picture;
+    if (width <= 0 || height <= 0) return picture;
+    // The widest 4:3 that fits, to the pixel.
+    if (static_cast<long>(width) * 3 <= static_cast<long>(height) * 4) {
+        picture.width = width;
+        picture.height = static_cast<int>(static_cast<long>(width) * 3 / 4);
+    } else {
+        picture.height = height;
+        picture.width = static_cast<int>(static_cast<long>(height) * 4 / 3);
+    }
+    picture.x = (width - picture.width) / 2;
+    picture.y = (height - picture.height) / 2;
+    return picture;
+}
+
+PictureRect openingSize(int desktopWidth, int desktopHeight) {
+    auto widthAt = [](int scale) { return (frameHeight * scale * 4 + 1) / 3; };
+    int scale = 1;
+    while (frameHeight * (scale + 1) + decorationMargin <= desktopHeight &&
+           widthAt(scale + 1) <= desktopWidth) {
+        scale++;
+    }
+    // Never narrower than the picture itself, so that no pixel column is lost.
+    if (widthAt(scale) < frameWidth) return {0, 0, frameWidth, frameWidth * 3 / 4};
+    return {0, 0, widthAt(scale), frameHeight * scale};
+}
+
+bool isFullScreenKey(const SDL_KeyboardEvent& key) {
+    SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F11) return true;
+    bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::string>& keys) {
+    if (event.type == SDL_TEXTINPUT) {
+        if (!textRefused) appendText(event.text.text, keys);
+        textRefused = false;
+        return;
+    }
+    if (event.type != SDL_KEYDOWN) return;
+    const SDL_Keysym& key = event.key.keysym;
+    if (isModifier(key.scancode)) return;
+    textRefused = false;
+    // Alt+key has no meaning in the game: one key that no screen accepts. The right Alt
+    // is left alone, being AltGr on most European keyboards.
+    if ((key.mod & KMOD_LALT) != 0) {
+        keys.push_back(keys::unknown);
+        textRefused = true;
+        return;
+    }
+    std::string form = keyOfScanCode(key);
+    if (!form.empty()) keys.push_back(std::move(form));
+}
+
+// ---- The device ----
+
+bool WindowDevice::open(bool sound) {
+    if (opened) return true;
+    startClock();
+    if (sound) {
+        // Sound first: a failing sound device shuts SDL down again, hints and all. The
+        // sound libraries' complaints about a missing card are no business of the player.
+        int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        audioOpened = openAudio(gameClock, clockFrozen);
+        if (savedStderr >= 0) {
+            dup2(savedStderr, STDERR_FILENO);
+            ::close(savedStderr);
+        }
+        if (null >= 0) ::close(null);
+    }
+    SDL_LogSetOutputFunction(quietLog, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "TOPO-QUIZ");
+    // A desktop compositor stays on, and full screen stays up while another window has
+    // the keyboard: the game goes on there as in a terminal in the background.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Cells are drawn into the window's own pixels and only they are sent on; a 3D
+    // renderer behind the window surface would repaint the whole window every time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
+        if (audioOpened) closeAudio();
+        SDL_Quit();
+        audioOpened = false;
+        return false;
+    }
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        usable = {0, 0, 1024, 768};
+    }
+    PictureRect size = openingSize(usable.w, usable.h);
+    window = SDL_CreateWindow("TOPO-QUIZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              size.width, size.height, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (audioOpened) closeAudio();
+        SDL_Quit();
+        audioOpened = false;
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
+    SDL_StartTextInput();
+    frame.assign(static_cast<std::size_t>(frameWidth) * frameHeight * 4, 0);
+    blinkOrigin = monotonicNanoseconds();
+    wanted = ScreenModel{};
+    shown = wanted;
+    hidden = minimised = unmapped = false;
+    wholeWindowDue = true;
+    textRefused = false;
+    pendingKeys.clear();
+    opened = true;
+    refresh();
+    return true;
+}
+
+void WindowDevice::close() {
+    if (!opened) return;
+    opened = false;
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (audioOpened) closeAudio(); // shuts SDL down
+    audioOpened = false;
+    SDL_Quit();
+    if (hidden) thawClock();
+    hidden = false;
+}
+
+double WindowDevice::now() { return gameClock(); }
+
+double WindowDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
+
+double WindowDevice::blinkSeconds() const {
+    return static_cast<double>(monotonicNanoseconds() - blinkOrigin) / 1e9;
+}
+
+namespace {
+
+// Which texel of the picture each pixel of the window's picture rectangle shows, and
+// where each cell begins there: nearest neighbour, the same for every cell drawn.
+struct Scaling {
+    PictureRect picture;
+    std::vector<int> texelX; // per pixel column of the picture
+    std::vector<int> texelY;
+    int cellLeft[screenColumns + 2] = {};
+    int cellTop[screenRows + 2] = {};
+};
+
+Scaling scalingFor(int width, int height) {
+    Scaling scaling;
+    scaling.picture = pictureRect(width, height);
+    const PictureRect& picture = scaling.picture;
+    scaling.texelX.resize(static_cast<std::size_t>(picture.width));
+    scaling.texelY.resize(static_cast<std::size_t>(picture.height));
+    for (int x = 0; x < picture.width; x++) {
+        scaling.texelX[x] = static_cast<int>((2L * x + 1) * frameWidth / (2L * picture.width));
+    }
+    for (int y = 0; y < picture.height; y++) {
+        scaling.texelY[y] = static_cast<int>((2L * y + 1) * frameHeight / (2L * picture.height));
+    }
+    for (int column = 1; column <= screenColumns + 1; column++) {
+        int texel = (column - 1) * cellWidth;
+        scaling.cellLeft[column] =
+            static_cast<int>(std::lower_bound(scaling.texelX.begin(), scaling.texelX.end(), texel) -
+                             scaling.texelX.begin());
+    }
+    for (int row = 1; row <= screenRows + 1; row++) {
+        int texel = (row - 1) * cellHeight;
+        scaling.cellTop[row] =
+            static_cast<int>(std::lower_bound(scaling.texelY.begin(), scaling.texelY.end(), texel) -
+                             scaling.texelY.begin());
+    }
+    return scaling;
+}
+
+Scaling currentScaling;
+
+void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
+    Uint8* line =
+        static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    switch (surface->format->BytesPerPixel) {
+    case 4:
+        reinterpret_cast<Uint32*>(line)[x] = value;
+        break;
+    case 2:
+        reinterpret_cast<Uint16*>(line)[x] = static_cast<Uint16>(value);
+        break;
+    default: {
+        SDL_Rect one{x, y, 1, 1};
+        SDL_FillRect(surface, &one, value);
+        break;
+    }
+    }
+}
+
+// Copies the cell's pixels from the frame into the window surface, scaled; returns the
+// rectangle it covered.
+SDL_Rect copyCell(const std::vector<std::uint8_t>& frame, SDL_Surface* surface,
+                  const Uint32 (&mapped)[16], int row, int column) {
+    const Scaling& scaling = currentScaling;
+    const PictureRect& picture = scaling.picture;
+    int left = scaling.cellLeft[column];
+    int right = scaling.cellLeft[column + 1];
+    int top = scaling.cellTop[row];
+    int bottom = scaling.cellTop[row + 1];
+    for (int y = top; y < bottom; y++) {
+        const std::uint8_t* texelRow =
+            frame.data() + static_cast<std::size_t>(scaling.texelY[y]) * frameWidth * 4;
+        std::uint32_t lastColour = 0xFFFFFFFF;
+        Uint32 lastValue = 0;
+        for (int x = left; x < right; x++) {
+            const std::uint8_t* texel = texelRow + static_cast<std::size_t>(scaling.texelX[x]) * 4;
+            std::uint32_t colour =
+                static_cast<std::uint32_t>(texel[0]) << 16 | texel[1] << 8 | texel[2];
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastValue = mapped[0];
+                for (int i = 0; i < 16; i++) {
+                    if (paletteColour(i) == colour) lastValue = mapped[i];
+                }
+            }
+            writePixel(surface, picture.x + x, picture.y + y, lastValue);
+        }
+    }
+    return {picture.x + left, picture.y + top, right - left, bottom - top};
+}
+
+void mapPalette(SDL_Surface* surface, Uint32 (&mapped)[16]) {
+    for (int i = 0; i < 16; i++) {
+        std::uint32_t rgb = paletteColour(i);
+        mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+}
+
+} // namespace
+
+void WindowDevice::drawAll(BlinkPhase phase) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    currentScaling = scalingFor(surface->w, surface->h);
+    renderScreen(wanted, phase, frame.data());
+    Uint32 mapped[16];
+    mapPalette(surface, mapped);
+    SDL_FillRect(surface, nullptr, mapped[0]);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int row = 1; row <= screenRows; row++) {
+        for (int column = 1; column <= screenColumns; column++) {
+            copyCell(frame, surface, mapped, row, column);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+}
+
+void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, BlinkPhase phase) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    Uint32 mapped[16];
+    mapPalette(surface, mapped);
+    std::vector<SDL_Rect> rectangles;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (auto [row, column] : cells) {
+        renderCell(wanted, row, column, phase, frame.data());
+        SDL_Rect covered = copyCell(frame, surface, mapped, row, column);
+        // Neighbours in a row go to the display as one rectangle.
+        if (!rectangles.empty() && rectangles.back().y == covered.y &&
+            rectangles.back().x + rectangles.back().w == covered.x) {
+            rectangles.back().w += covered.w;
+        } else {
+            rectangles.push_back(covered);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window, rectangles.data(), static_cast<int>(rectangles.size()));
+}
+
+void WindowDevice::refresh() {
+    if (!opened || hidden) return;
+    BlinkPhase phase = blinkPhaseAt(blinkSeconds());
+    if (wholeWindowDue) {
+        wholeWindowDue = false;
+        drawAll(phase);
+    } else {
+        bool same = std::memcmp(wanted.cells, shown.cells, sizeof wanted.cells) == 0 &&
+                    wanted.cursorVisible == shown.cursorVisible &&
+                    wanted.cursorRow == shown.cursorRow &&
+                    wanted.cursorColumn == shown.cursorColumn && phase == shownPhase;
+        if (same) return;
+        std::vector<std::pair<int, int>> cells = changedCells(shown, shownPhase, wanted, phase);
+        if (!cells.empty()) drawCells(cells, phase);
+    }
+    shown = wanted;
+    shownPhase = phase;
+}
+
+void WindowDevice::setHidden(bool nowHidden) {
+    if (nowHidden == hidden) return;
+    hidden = nowHidden;
+    if (hidden) {
+        freezeClock();
+    } else {
+        thawClock();
+        wholeWindowDue = true;
+    }
+}
+
+void WindowDevice::toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    wholeWindowDue = true;
+}
+
+void WindowDevice::closedByPlayer() {
+    // As a hang-up in a terminal: the program ends where it stands, storing nothing it
+    // was in the middle of (a name half typed); what it has stored stays. There is no
+    // terminal to give back, and the display drops the window with the connection.
+    clearAudioTones();
+    _exit(0);
+}
+
+void WindowDevice::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closedByPlayer();
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closedByPlayer();
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            unmapped = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            unmapped = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            wholeWindowDue = true;
+            break;
+        default:
+            break;
+        }
+        setHidden(minimised || unmapped);
+        break;
+    case SDL_KEYDOWN:
+        if (isFullScreenKey(event.key)) {
+            if (event.key.repeat == 0) toggleFullScreen();
+            break;
+        }
+        [[fallthrough]];
+    case SDL_TEXTINPUT:
+        // Keys typed while the window cannot be seen are dropped, as on a terminal too
+        // small for the screen.
+        if (!hidden) keysFromSdl(event, textRefused, pendingKeys);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowDevice::serviceEvents() {
+    if (!opened) return;
+    // Asking the display for news costs a handful of system calls, and the game looks
+    // for keys several times each time it wakes: once a millisecond is enough, as the
+    // wait that follows asks again before it sleeps.
+    std::int64_t now = monotonicNanoseconds();
+    if (now - lastPump >= 1000000) {
+        SDL_PumpEvents();
+        lastPump = now;
+    }
+    SDL_Event event;
+    while (opened && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handleEvent(event);
+    }
+}
+
+void WindowDevice::sleepWhileHidden() {
+    while (opened && hidden) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) != 0) handleEvent(event);
+    }
+}
+
+void WindowDevice::present(const ScreenModel& screen) {
+    wanted = screen;
+    refresh();
+}
+
+void WindowDevice::takeKeys(std::deque<std::string>& keys) {
+    serviceEvents();
+    sleepWhileHidden();
+    refresh();
+    while (!pendingKeys.empty()) {
+        keys.push_back(std::move(pendingKeys.front()));
+        pendingKeys.pop_front();
+    }
+}
+
+void WindowDevice::waitUntil(double deadline) {
+    for (;;) {
+        serviceEvents();
+        sleepWhileHidden();
+        refresh();
+        if (!pendingKeys.empty() || !opened) return;
+        double left = deadline - now();
+        if (left <= 0) return;
+        double blinking = blinkSeconds();
+        double wait = std::min(left, nextBlinkChange(wanted, blinking) - blinking);
+        int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
+        SDL_Event event;
+        int woken = SDL_WaitEventTimeout(&event, std::max(milliseconds, 1));
+        lastPump = monotonicNanoseconds(); // the wait asked the display last
+        if (woken != 0) handleEvent(event);
+    }
+}
+
+void WindowDevice::playTone(double frequencyHz, double start, double end) {
+    queueAudioTone(frequencyHz, start, end);
+}
+
+void WindowDevice::stopTones() { clearAudioTones(); }
+
+// A window is a colour display.
+bool WindowDevice::monochrome() { return false; }
+
+} // namespace topoquiz

@@ -1,0 +1,22 @@
+// The browser edition's entry: the page's device, then the whole program as in a
+// terminal. The program ends with Esc on the title screen; the page then says so.
+#include "devices/web/web_device.h"
+#include "game/startup.h"
+#include "terminal/device.h"
+
+#include <cstdio>
+#include <exception>
+
+int main() {
+    using namespace topoquiz;
+    static WebDevice device;
+    device.open();
+    useDevice(device);
+    try {
+        runProgram();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "topoquiz: %s\n", error.what());
+    }
+    device.close();
+    return 0;
+}

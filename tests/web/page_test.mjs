@@ -1,0 +1,423 @@
+// The browser edition in Debian's chromium, driven through the DevTools protocol: a whole
+// game read off the page's screen cells, the high score kept across a reload, a page
+// without storage, and the idle cost of the title screen.
+//
+//   node page_test.mjs BUILD_WEB_FOLDER
+// With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of a question (PNG).
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+const webFolder = resolve(process.argv[2] ?? 'build-web');
+if (!existsSync(join(webFolder, 'topoquiz.wasm'))) {
+    console.error(`page_test: no page in ${webFolder}: make web builds it`);
+    process.exit(1);
+}
+const chromium = process.env.TOPOQUIZ_CHROMIUM ?? '/usr/bin/chromium';
+
+// The places of the first level, with the letters of their countries in the picker.
+// The page is tested from outside only, so the test keeps its own copy of that level.
+const levelOnePlaces = {
+    Oslo: 'B', Stockholm: 'C', Helsinki: 'D', Kopenhagen: 'E', Dublin: 'F', Londen: 'G',
+    Amsterdam: 'H', Brussel: 'I', Luxemburg: 'J', Parijs: 'K', Madrid: 'L', Barcelona: 'L',
+    Lissabon: 'M', Rome: 'N', Napels: 'N', Wenen: 'O', Bern: 'P', Berlijn: 'Q', 'München': 'Q',
+    Warschau: 'R', Praag: 'S', Boedapest: 'T', Boekarest: 'U', Belgrado: 'W', Athene: 'Y',
+    Moskou: 'Z',
+};
+
+// ---- A static server on a free port of 127.0.0.1 ----
+
+const types = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+};
+let server;
+let origin;
+
+before(async () => {
+    server = createServer((request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = normalize(join(webFolder, path === '/' ? 'index.html' : path));
+        if (!file.startsWith(webFolder)) {
+            response.writeHead(403).end();
+            return;
+        }
+        try {
+            const body = readFileSync(file);
+            response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'text/plain' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(done => server.listen(0, '127.0.0.1', done));
+    origin = `http://127.0.0.1:${server.address().port}`;
+});
+
+after(() => server.close());
+
+// ---- The browser ----
+
+async function startBrowser() {
+    const profile = mkdtempSync(join(tmpdir(), 'topoquiz-chromium-'));
+    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--disable-quic',
+        '--disable-default-apps', '--disable-extensions', '--mute-audio',
+        '--autoplay-policy=user-gesture-required'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch({
+        executablePath: chromium, headless: true, userDataDir: profile, args,
+        defaultViewport: { width: 1456, height: 880 },
+    });
+    const close = async () => {
+        await browser.close();
+        rmSync(profile, { recursive: true, force: true });
+    };
+    return { browser, close };
+}
+
+async function openGame(browser, prepare) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', error => problems.push(String(error)));
+    if (prepare) await page.evaluateOnNewDocument(prepare);
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+    return { page, problems };
+}
+
+// ---- Reading the screen ----
+
+const screen = page => page.evaluate(() => window.topoquiz.cells());
+
+// Text at a row and column, counted from 1.
+const textIn = (cells, row, column, length) =>
+    [...cells.text[row - 1]].slice(column - 1, column - 1 + length).join('');
+
+const attributeAt = (cells, row, column) =>
+    parseInt(cells.attributes[row - 1].slice((column - 1) * 2, column * 2), 16);
+
+const shown = cells => cells.text.map((line, i) => `${String(i + 1).padStart(2)}|${line}|`).join('\n');
+
+// Polls the screen until check holds; the last screen is in the failure.
+async function waitFor(page, what, check, seconds = 20) {
+    const deadline = Date.now() + seconds * 1000;
+    let cells;
+    for (;;) {
+        cells = await screen(page);
+        const cursor = await page.evaluate(() => window.topoquiz.cursor());
+        if (check(cells, cursor)) return cells;
+        if (Date.now() > deadline) assert.fail(`no ${what} within ${seconds} s:\n${shown(cells)}`);
+        await new Promise(done => setTimeout(done, 50));
+    }
+}
+
+const waitForText = (page, row, column, text, seconds) =>
+    waitFor(page, `"${text}" at ${row},${column}`,
+        cells => textIn(cells, row, column, [...text].length) === text, seconds);
+
+// The screens throw away keys typed before their waiting loop runs; its sparkles show it.
+const sparkleIn = (cells, top, bottom, left, right) => {
+    for (let row = top; row <= bottom; row++) {
+        if (textIn(cells, row, left, right - left + 1).includes('░')) return true;
+    }
+    return false;
+};
+
+async function waitForTitle(page) {
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
+    await waitForText(page, 25, 34, '[Esc] = Einde');
+    // The credit runs along row 21 once the title's loop waits for a key.
+    await waitFor(page, 'the running credit', cells => textIn(cells, 21, 1, 80).includes('ZRM'));
+}
+
+async function waitForQuestion(page) {
+    const cells = await waitFor(page, 'a question', (c, cursor) =>
+        cursor.visible && cursor.row === 14 && cursor.column === 24 &&
+        textIn(c, 14, 7, 14) === 'Kies het land:' && textIn(c, 9, 2, 27).trim() !== '');
+    return textIn(cells, 9, 2, 27).trim();
+}
+
+async function passTurnAnnouncement(page, press) {
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
+    await waitForText(page, 14, 36, 'SPELER ');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 28, 52), 5);
+    await press();
+}
+
+async function startOnePlayerGame(page) {
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 14, 18, 25, 57), 5);
+    await page.keyboard.press('KeyN');
+    await waitForText(page, 24, 30, 'Kies het aantal spelers');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 27, 54), 5);
+    await page.keyboard.press('Digit1');
+}
+
+// A key with a character puppeteer's keyboard does not know, as a real key event.
+async function typeCharacter(page, character) {
+    const session = await page.createCDPSession();
+    for (const type of ['keyDown', 'keyUp']) {
+        await session.send('Input.dispatchKeyEvent',
+            { type, key: character, text: type === 'keyDown' ? character : undefined });
+    }
+    await session.detach();
+}
+
+const storedFile = page => page.evaluate(() => {
+    try {
+        return Array.from(FS.readFile('/topoquiz/TOPOQUIZ.HS'));
+    } catch {
+        return null;
+    }
+});
+
+const renderersCpu = async browser => {
+    const session = await browser.target().createCDPSession();
+    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+    await session.detach();
+    let renderer = 0;
+    let all = 0;
+    for (const process of processInfo) {
+        all += process.cpuTime;
+        if (process.type === 'renderer') renderer += process.cpuTime;
+    }
+    return { renderer, all };
+};
+
+// ---- The tests ----
+
+test('a whole game on the page, its high score kept across a reload', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser);
+        // Loaded, the page needs no network: nothing is fetched while it is played.
+        const fetched = [];
+        page.on('request', request => fetched.push(request.url()));
+        await startOnePlayerGame(page);
+        // The on-screen keys answer the turn announcement.
+        await page.click('#toetsen-knop');
+        await page.waitForSelector('#toetsen button');
+        const space = await page.$$eval('#toetsen button', buttons =>
+            buttons.findIndex(button => button.textContent === 'spatie'));
+        assert.ok(space >= 0, 'no space key among the on-screen keys');
+        await passTurnAnnouncement(page, async () =>
+            (await page.$$('#toetsen button'))[space].click());
+        await page.click('#toetsen-knop'); // hidden again
+
+        let place = await waitForQuestion(page);
+        let right = levelOnePlaces[place];
+        assert.ok(right, `not a first-level place: "${place}"`);
+        const before = await screen(page);
+        assert.equal(textIn(before, 3, 5, 16), 'SCORE 1 :      0');
+        assert.equal(textIn(before, 4, 55, 22), 'HOOGSTE SCORE :      0');
+        await page.keyboard.press(`Key${right}`);
+        let cells = await waitForText(page, 18, 13, 'G O E D');
+        assert.equal(textIn(cells, 3, 5, 16), 'SCORE 1 :     10');
+        // The right country is marked: black on light grey from its name's column.
+        const row = right <= 'M' ? right.charCodeAt(0) - 58 : right.charCodeAt(0) - 71;
+        assert.equal(attributeAt(cells, row, right <= 'M' ? 44 : 66), 0x70);
+        // Its three high-low beeps reached the audio clock back to back, two clock
+        // ticks each.
+        const tick = 1 / 18.20648193359375;
+        const tones = await page.evaluate(() => window.topoquiz.tones());
+        const beeps = [300, 500, 300, 500, 300, 500];
+        const at = tones.findIndex((_, i) =>
+            beeps.every((frequency, k) => tones[i + k]?.frequency === frequency));
+        assert.ok(at >= 0, `no right-answer beeps among ${JSON.stringify(tones)}`);
+        for (let k = 0; k < beeps.length; k++) {
+            const tone = tones[at + k];
+            assert.ok(Math.abs(tone.length - 2 * tick) < 0.001, JSON.stringify(tone));
+            if (k > 0) {
+                const gap = tone.start - tones[at + k - 1].start;
+                assert.ok(Math.abs(gap - 2 * tick) < 0.001, `gap ${gap} before beep ${k + 1}`);
+            }
+        }
+
+        for (let fault = 1; fault <= 3; fault++) {
+            place = await waitForQuestion(page);
+            right = levelOnePlaces[place];
+            assert.ok(right, `not a first-level place: "${place}"`);
+            await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+            await waitForText(page, 18, 13, 'F O U T');
+            if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        }
+        await waitForText(page, 16, 30, 'UW SPEL IS AFGELOPEN');
+        await waitForText(page, 10, 30, 'HOOGSTE SCORES');
+        cells = await waitForText(page, 25, 30, 'Voer uw naam in');
+        assert.equal(textIn(cells, 12, 25, 3), ' 1.');
+        assert.equal(textIn(cells, 12, 50, 7), '     10');
+        await waitFor(page, 'the name field\'s cursor', (c, cursor) =>
+            cursor.visible && cursor.row === 12 && cursor.column === 30);
+        await page.keyboard.type('Ren');
+        await typeCharacter(page, 'é');
+        await page.keyboard.type('e');
+        await page.keyboard.press('Enter');
+        cells = await waitForText(page, 25, 30, 'Druk op de spatiebalk');
+        assert.equal(textIn(cells, 12, 30, 15), 'Renée          ');
+
+        // The same 190 bytes as in a terminal: the name in code page 437, the score
+        // little-endian, the records no game filled zero bytes.
+        const stored = await storedFile(page);
+        const expected = [...'Ren'].map(c => c.charCodeAt(0)).concat([0x82, 0x65],
+            Array(10).fill(0x20), [10, 0, 0, 0], Array(171).fill(0));
+        assert.deepEqual(stored, expected);
+
+        await waitFor(page, 'the twinkling frame', c => [8, 23].some(r =>
+            [...textIn(c, r, 20, 42)].some((glyph, i) =>
+                glyph === '░' && (attributeAt(c, r, 20 + i) & 15) !== 15)), 5);
+        await page.keyboard.press('Space');
+        await waitForTitle(page);
+        assert.deepEqual(problems, []);
+        assert.deepEqual(fetched, []);
+
+        // A new visit: the file comes back from the browser's storage before the game
+        // reads it.
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        assert.deepEqual(await storedFile(page), expected);
+
+        // Idle on the title: what the page costs the browser while nobody plays, in the
+        // first seconds after loading (the engine still compiles the game's hot code)
+        // and in the seconds after them. Printed for the README, not judged.
+        const seconds = 10;
+        let start = await renderersCpu(browser);
+        for (const when of ['just loaded', 'settled']) {
+            await new Promise(done => setTimeout(done, seconds * 1000));
+            const end = await renderersCpu(browser);
+            console.log(`# idle title, ${when}, ${seconds} s: renderer ${
+                ((end.renderer - start.renderer) / seconds).toFixed(3)} core, whole browser ${
+                ((end.all - start.all) / seconds).toFixed(3)} core`);
+            start = end;
+        }
+
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        await waitForQuestion(page);
+        cells = await screen(page);
+        assert.equal(textIn(cells, 4, 55, 22), 'HOOGSTE SCORE :     10');
+        if (process.env.TOPOQUIZ_SCREENSHOT) {
+            writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
+        }
+
+        // Esc gives the game up, a second one on the title ends the program.
+        await page.keyboard.press('Escape');
+        await waitForTitle(page);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => window.topoquiz.ended());
+        assert.match(await page.$eval('#status', s => s.textContent), /afgelopen/);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('key events become the game\'s keys; the browser keeps its own', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser);
+        const extended = scanCode => 256 + scanCode;
+        const cases = [
+            [{ key: 'a', code: 'KeyA' }, 97, false],
+            [{ key: 'J', code: 'KeyJ', shiftKey: true }, 74, false],
+            [{ key: 'é', code: 'Digit2' }, 0x82, false],
+            [{ key: 'ë', code: 'Quote' }, 0x89, false],
+            [{ key: '€', code: 'KeyE' }, extended(255), false], // not in the code page
+            [{ key: '→', code: 'KeyI' }, extended(255), false], // the picture of code 26
+            [{ key: ' ', code: 'Space' }, 32, false],
+            [{ key: 'Escape', code: 'Escape' }, 27, false],
+            [{ key: 'Enter', code: 'NumpadEnter' }, 13, false],
+            [{ key: 'Backspace', code: 'Backspace' }, 8, false],
+            [{ key: 'ArrowLeft', code: 'ArrowLeft' }, extended(75), false],
+            [{ key: 'ArrowDown', code: 'ArrowDown' }, extended(80), false],
+            [{ key: 'Home', code: 'Home' }, extended(71), false],
+            [{ key: 'Delete', code: 'Delete' }, extended(83), false],
+            [{ key: 'Insert', code: 'Insert' }, extended(82), false],
+            [{ key: 'End', code: 'Numpad1' }, extended(79), false], // keypad, Num Lock off
+            [{ key: '1', code: 'Numpad1' }, 49, false],            // keypad, Num Lock on
+            [{ key: 'Tab', code: 'Tab', shiftKey: true }, extended(15), false],
+            [{ key: 'F1', code: 'F1' }, extended(59), false],
+            [{ key: 'F10', code: 'F10' }, extended(68), false],
+            [{ key: 'F5', code: 'F5' }, extended(63), true], // reloads the page
+            [{ key: 'F12', code: 'F12' }, extended(134), true],
+            [{ key: 'r', code: 'KeyR', ctrlKey: true }, null, true],
+            [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, null, true],
+            [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null, true],
+            [{ key: 'Dead', code: 'BracketLeft' }, null, true],
+        ];
+        for (const [init, code, browserToo] of cases) {
+            assert.deepEqual(await page.evaluate(i => window.topoquiz.keyHandling(i), init),
+                { code, browserToo }, JSON.stringify(init));
+        }
+
+        // The mute toggle silences the tones and is remembered for the next visit.
+        await page.keyboard.press('KeyX'); // the first key starts the sound
+        assert.equal(await page.evaluate(() => window.topoquiz.muted()), false);
+        await page.click('#geluid');
+        assert.equal(await page.evaluate(() => window.topoquiz.muted()), true);
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('a page without storage shows the disk message once and goes on; hidden, it stands still', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        // As a private window may: the browser refuses to open the database.
+        const { page, problems } = await openGame(browser, () => {
+            IDBFactory.prototype.open = () => {
+                throw new DOMException('The operation is insecure.', 'SecurityError');
+            };
+        });
+        await waitForText(page, 22, 21, 'HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN');
+        await waitForText(page, 23, 26, 'DRUK OP EEN WILLEKEURIGE TOETS');
+        await page.keyboard.press('KeyX');
+        await waitForTitle(page);
+        // A game played without storage ends without a table or a second message.
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        for (let fault = 1; fault <= 3; fault++) {
+            if (fault === 1) {
+                // Longer than a question behind another tab: a page nobody sees keeps its
+                // clock still, so the question still waits when it is shown again.
+                await waitForQuestion(page);
+                const other = await browser.newPage();
+                await other.bringToFront();
+                await page.waitForFunction(() => document.visibilityState === 'hidden',
+                    { polling: 100, timeout: 10000 });
+                await new Promise(done => setTimeout(done, 25000));
+                await page.bringToFront();
+                await other.close();
+                const cells = await screen(page);
+                assert.notEqual(textIn(cells, 18, 13, 19), 'T I J D   I S   O M', shown(cells));
+            }
+            const place = await waitForQuestion(page);
+            const right = levelOnePlaces[place];
+            assert.ok(right, `not a first-level place: "${place}"`);
+            await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+            await waitForText(page, 18, 13, 'F O U T');
+            if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        }
+        await waitForText(page, 16, 30, 'UW SPEL IS AFGELOPEN');
+        const cells = await waitFor(page, 'the title, without a table', c => {
+            assert.notEqual(textIn(c, 10, 30, 14), 'HOOGSTE SCORES');
+            return textIn(c, 25, 34, 13) === '[Esc] = Einde';
+        }, 30);
+        assert.ok(!cells.text.join('').includes('HIGH-SCORES KUNNEN'));
+        assert.equal(await storedFile(page), null);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
