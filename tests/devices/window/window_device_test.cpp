@@ -307,9 +307,11 @@ TEST_F(WindowDeviceTest, TheClockStandsStillAndKeysAreDroppedWhileMinimised) {
     });
     std::deque<std::string> keys = takeKeys(); // sleeps until restored
     restorer.join();
+    // The game's span is read inside the real one, so a preemption between the two
+    // readings cannot make the clock seem to have stood still for less.
+    const double gameSpan = device.now() - gameStart;
     const double realSpan =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
-    const double gameSpan = device.now() - gameStart;
     EXPECT_FALSE(clockFrozen());
     EXPECT_LE(gameSpan, realSpan - 0.3);
     EXPECT_TRUE(keys.empty());
