@@ -120,23 +120,20 @@ TEST_F(WaitingTest, EveryRingFillsItsBandAndNeverItsHole) {
             return waiting;
         };
     };
+    auto sparkleFrames = [](SimDevice&) {
+        for (int pass = 0; pass < 3000; ++pass)
+            sparkleFrame(SparkleRing{11, 8, 27, 27, 13, 17, 32, 49});
+        return screenModel();
+    };
     const RingCase cases[] = {
         {"sparkleFrame in colour",
          DisplayKind::colour,
-         [](SimDevice&) {
-             for (int pass = 0; pass < 3000; ++pass)
-                 sparkleFrame(SparkleRing{11, 8, 27, 27, 13, 17, 32, 49});
-             return screenModel();
-         },
+         sparkleFrames,
          {11, 19, 27, 54},
          {13, 17, 32, 49}},
         {"sparkleFrame in monochrome",
          DisplayKind::monochrome,
-         [](SimDevice&) {
-             for (int pass = 0; pass < 3000; ++pass)
-                 sparkleFrame(SparkleRing{11, 8, 27, 27, 13, 17, 32, 49});
-             return screenModel();
-         },
+         sparkleFrames,
          {11, 19, 27, 54},
          {13, 17, 32, 49}},
         {"instructions question",
