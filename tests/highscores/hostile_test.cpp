@@ -550,8 +550,11 @@ TEST_F(HostileFileTest, LinkInASharedDirectoryIsFollowedOnlyWhereTheStickyRuleLe
         {"another user's link in a sticky world-writable directory", 01777, false, true, true,
          false},
         {"another user's dangling link there", 01777, false, true, false, false},
-        {"the player's own link there", 01777, false, false, true, true},
-        {"a link of the directory's owner", 01777, true, true, true, true},
+        {"the player's own link where the player owns the directory too", 01777, false, false, true,
+         true},
+        // Each half of the rule alone: the other user owns the directory.
+        {"the player's own link in another user's directory", 01777, true, false, true, true},
+        {"a link of the directory's owner, not the player", 01777, true, true, true, true},
         {"another user's link in a world-writable directory, not sticky", 0777, false, true, true,
          true},
         {"another user's link in a sticky directory that only its owner may write", 01755, false,
