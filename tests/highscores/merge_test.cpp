@@ -127,10 +127,16 @@ TEST_F(SharedFileTest, SaveMergesIntoTheTableOnDiskNow) {
          highTable(),
          {15},
          "P1300 P2290 P3280 P4270 P5260 P6250 P7240 P8230 P9220 P10210"},
+        // Put in the other way round, 305's sort carries 250 past P6's equal score.
         {"both players' entries in the order they were made",
          highTable(),
          {305, 250},
          "N305 P1300 P2290 P3280 P4270 P5260 P6250 M250 P7240 P8230"},
+        // Player 1's entry went in first and got the first name: it stays above the other.
+        {"equal scores of both players fall in the order the entries were made",
+         highTable(),
+         {250, 250},
+         "P1300 P2290 P3280 P4270 P5260 P6250 N250 M250 P7240 P8230"},
         {"the file was deleted", "", {95}, "N95 -0 -0 -0 -0 -0 -0 -0 -0 -0"},
     };
     for (const Case& c : cases) {
