@@ -27,6 +27,8 @@ constexpr std::size_t tableBytes = highScoreCount * recordBytes;
 // has: a file that still holds them had no other game's save since.
 unsigned char knownRecords[tableBytes];
 bool recordsKnown = false;
+// The start-up read failed without a message: the table this run holds is not the file's.
+bool readFailed = false;
 
 void (*fileErrorHandler)(FileErrorKind) = nullptr;
 
@@ -182,6 +184,7 @@ void loadHighScores() {
     }
     if (error != 0) reportFileError(openErrorKind(error));
     if (highScoreFileFailed || handle < 0) {
+        readFailed = true;
         closeScoreFile(handle);
         return;
     }
@@ -201,7 +204,10 @@ void loadHighScores() {
         }
         decodeRecord(record, highScoreTable[n]); // bytes past the end of the file stay zero
     }
-    if (allRead) rememberStored(records);
+    if (allRead)
+        rememberStored(records);
+    else
+        readFailed = true;
     closeScoreFile(handle);
 }
 
@@ -224,13 +230,15 @@ bool saveHighScores() {
         }
     }
     // Read under the lock, so that no other game's save comes between this and the write.
-    // A table that cannot be read, or that this run never read, cannot be merged: this
-    // run's own table is stored as it stands.
+    // The file's table is taken in when it is no longer what this run last read or wrote,
+    // or when the start-up read failed and the file holds a table by now. Otherwise, or
+    // when it cannot be read, this run's own table is stored as it stands.
     unsigned char before[tableBytes] = {};
     std::size_t beforeLength = 0;
     const bool readBefore = readAt(handle, before, sizeof before, 0, beforeLength) == 0;
-    if (readBefore && recordsKnown && std::memcmp(before, knownRecords, tableBytes) != 0)
-        mergeWithFile(before); // bytes past the end of the file read as zero
+    const bool otherTable = recordsKnown ? std::memcmp(before, knownRecords, tableBytes) != 0
+                                         : readFailed && beforeLength > 0;
+    if (readBefore && otherTable) mergeWithFile(before); // bytes past the end read as zero
     // All ten records in one write at offset 0: they lie in one sector, another reader
     // never sees half a table, and the bytes past them stay as they were.
     unsigned char records[tableBytes];
@@ -252,6 +260,7 @@ void resetHighScores() {
     highScoreFileFailed = false;
     unsavedEntryCount = 0;
     recordsKnown = false;
+    readFailed = false;
     fileErrorHandler = nullptr;
     newEntryRowCount = 0;
     clearFileFailures();

@@ -3,11 +3,13 @@
 #include "sim/fixture.h"
 
 #include "highscores/file.h"
+#include "highscores/posixfile.h"
 #include "highscores/table.h"
 #include "state/state.h"
 #include "support/score_file.h"
 #include "terminal/terminal.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -179,6 +181,60 @@ TEST_F(SharedFileTest, LaterSavesLeaveOutWhatOthersRemoved) {
     EndOfGame end = endGame({230}, {"DRIE"}); // enters this run's table as entry 10
     EXPECT_EQ(tableText(fileBytes()), "DRIE230 -0 -0 -0 -0 -0 -0 -0 -0 -0");
     EXPECT_EQ(end.shown, "DRIE230 -0 -0 -0 -0 -0 -0 -0 -0 -0");
+}
+
+// A run whose start-up read failed without a message still takes in, at its save, the
+// table the file holds by then; with nothing in the file yet it stores its own table.
+TEST_F(SharedFileTest, RunWhoseStartUpReadFailedStillMerges) {
+    struct Case {
+        const char* what;
+        std::function<void()> beforeLoad, meanwhile;
+        std::string expected; // the stored bytes
+    };
+    auto highTableWith = [](const std::string& entry, int position) {
+        const std::string table = highTable();
+        return table.substr(0, (position - 1) * recordBytes) + entry +
+               table.substr((position - 1) * recordBytes,
+                            (highScoreCount - position) * recordBytes);
+    };
+    std::string ownTable = record("N", 250);
+    for (int n = 2; n <= highScoreCount; ++n) ownTable += record("", 0);
+    const Case cases[] = {
+        {"the link's directory is made, and another game stores there",
+         [] { std::filesystem::create_symlink("missing/TOPOQUIZ.HS", highScoreFileName); },
+         [] {
+             std::filesystem::create_directory("missing");
+             writeFileBytes(highTable());
+         },
+         highTableWith(record("N", 250), 7)},
+        {"the start-up read failed",
+         [] {
+             writeFileBytes(highTable());
+             failFileStep(FileStep::read, EAGAIN);
+         },
+         nullptr, highTableWith(record("N", 250), 7)},
+        {"the link's directory is made, with no file in it yet",
+         [] { std::filesystem::create_symlink("missing/TOPOQUIZ.HS", highScoreFileName); },
+         [] { std::filesystem::create_directory("missing"); }, ownTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("missing");
+        std::filesystem::remove(highScoreFileName);
+        resetTerminal();
+        resetHighScores();
+        installFileErrorTrap();
+        c.beforeLoad();
+        loadHighScores();
+        clearFileFailures();
+        ASSERT_EQ(highScoreTable[1].entryScore, 0) << "the start-up read failed";
+
+        EndOfGame end = endGame({250}, {"N"}, c.meanwhile);
+        EXPECT_TRUE(end.finalWait);
+        EXPECT_FALSE(highScoreFileFailed);
+        EXPECT_EQ(fileBytes(), c.expected);
+        EXPECT_EQ(end.shown, tableText(c.expected)) << "the final wait shows the stored table";
+    }
 }
 
 // A game in a process of its own.
