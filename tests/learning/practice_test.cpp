@@ -224,10 +224,56 @@ TEST_F(Learning, TheReviewOfAClassicGameListsExactlyItsFaultsInOrder) {
     EXPECT_EQ(screen[16], row("Goed: 3   Fout: 3"));
 }
 
+// Two players with --review: each has a screen of their own faults and counts, headed
+// with their number, though their faults came in turns.
+TEST_F(Learning, InAGameOfTwoEachPlayerHasAReviewOfTheirOwn) {
+    reviewWanted = true;
+    for (int i = 1; i <= highScoreCount; ++i) highScoreTable[i].entryScore = 1000;
+    script.menuKeys = " N2";
+    // A fault ends a turn: 1 W | 2 R R W | 1 W | 2 L | 1 R W (out) | 2 W (out).
+    script.answers = "WRRWWLRWW";
+    followScript();
+    mainLoop();
+    sim.onIdle = nullptr;
+
+    EXPECT_EQ(labelsSeen(script, {"game over", "review", "high scores"}),
+              (std::vector<std::string>{"game over SPELER 1", "game over SPELER 2", "review",
+                                        "high scores"}));
+    ASSERT_EQ(script.places.size(), 9u);
+    ASSERT_EQ(reviewScreens.size(), 2u);
+    const std::vector<int>& places = script.places;
+    struct Review {
+        std::string title;
+        std::vector<int> faults; // questions, from 0
+        int late;                // the question answered late, or -1
+        std::string counts;
+    };
+    const Review reviews[] = {
+        {"SPELER 1: OVERZICHT VAN DE FOUTEN", {0, 4, 7}, -1, "Goed: 1   Fout: 3"},
+        {"SPELER 2: OVERZICHT VAN DE FOUTEN", {3, 5, 8}, 5, "Goed: 2   Fout: 3"},
+    };
+    for (int player = 0; player < 2; ++player) {
+        SCOPED_TRACE("player " + std::to_string(player + 1));
+        const Review& review = reviews[player];
+        const std::vector<std::string>& screen = reviewScreens[static_cast<std::size_t>(player)];
+        EXPECT_EQ(screen[0], spaces(24) + review.title + spaces(23));
+        std::size_t width = 16;
+        for (int q : review.faults) width = std::max(width, cp437(nameOf(places[q])).size() + 2);
+        for (std::size_t i = 0; i < review.faults.size(); ++i) {
+            const int q = review.faults[i];
+            const std::string tail =
+                q == review.late ? "(te laat)" : "(U: " + wrongCountryFor(places[q]) + ")";
+            EXPECT_EQ(screen[2 + i], row(padded(nameOf(places[q]), width) +
+                                         padded(countryOf(places[q]), 13) + tail));
+        }
+        EXPECT_EQ(screen[5], spaces(80));
+        EXPECT_EQ(screen[16], row(review.counts));
+    }
+}
+
 TEST_F(Learning, ManyFaultsTakeTwoScreensAndTheRestIsCounted) {
     for (int i = 1; i <= 30; ++i) faultsMade.push_back({static_cast<short>(i), 'A'});
-    rightAnswers = 4;
-    wrongAnswers = 30;
+    answersOf[1] = {4, 30};
     followScript();
     script.screens.clear();
     showReview();
