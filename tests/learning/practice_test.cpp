@@ -2,6 +2,7 @@
 #include "board/board.h"
 #include "board/picker.h"
 #include "game/mainloop.h"
+#include "game/options.h"
 #include "game/script.h"
 #include "game/startup.h"
 #include "game/turn.h"
@@ -15,12 +16,16 @@
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
+#include "support/doc_example.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace topoquiz {
 
@@ -348,6 +353,43 @@ TEST_F(Learning, AnotherListKeepsItsOwnHighScoreFile) {
     ASSERT_TRUE(std::filesystem::exists("TOPOQUIZ-NEDERLAND.HS"));
     EXPECT_EQ(std::filesystem::file_size("TOPOQUIZ-NEDERLAND.HS"),
               static_cast<std::uintmax_t>(highScoreCount * recordBytes));
+    EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
+}
+
+// A teacher's file, docs/atlas.md's example, given by path as main() gets it: the game
+// asks its places and the review names them under its provinces.
+TEST_F(Learning, AListFileGivenByPathPlaysFromStartUpToTheReview) {
+    const std::string file = (std::filesystem::current_path() / "noorden.txt").string();
+    const std::string example = atlasDocExample();
+    ASSERT_FALSE(example.empty());
+    std::ofstream(file) << example;
+    const char* argv[] = {"topoquiz", "--atlas", file.c_str(), "--review", nullptr};
+    std::ostringstream out, err;
+    bool mute = false, window = false;
+    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), -1) << err.str();
+
+    script.menuKeys = " N1";
+    script.answers = "WWW";
+    followScript();
+    runProgram();
+    sim.onIdle = nullptr;
+
+    EXPECT_EQ(labelsSeen(script, {"game over", "review", "high scores"}),
+              (std::vector<std::string>{"game over SPELER 1", "review", "high scores"}));
+    // Level 1 has three places and keeps the last two out: each is asked once.
+    ASSERT_EQ(reviewScreens.size(), 1u);
+    const std::map<std::string, std::string> level1 = {
+        {"Assen", "Drenthe"}, {"Groningen", "Groningen"}, {"Leeuwarden", "Friesland"}};
+    std::map<std::string, std::string> reviewed;
+    for (int i = 2; i <= 4; ++i) {
+        const std::string& line = reviewScreens[0][static_cast<std::size_t>(i)];
+        const auto word = [&line](std::size_t from) {
+            return line.substr(from, line.find(' ', from) - from);
+        };
+        reviewed[word(5)] = word(21);
+    }
+    EXPECT_EQ(reviewed, level1);
+    EXPECT_TRUE(std::filesystem::exists("TOPOQUIZ-NOORDEN.HS"));
     EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
 }
 
