@@ -109,14 +109,15 @@ void noteChosenLetter(char letter) { chosenLetter = letter; }
 
 void noteOutcome(QuestionOutcome outcome) {
     if (outcome == QuestionOutcome::right) {
-        ++rightAnswers;
+        ++answersOf[currentPlayer].right;
         std::erase_if(missed, [](const Missed& m) { return m.place == askedPlace; });
         learned.insert(askedPlace);
         return;
     }
-    ++wrongAnswers;
-    faultsMade.push_back(
-        {static_cast<short>(askedPlace), outcome == QuestionOutcome::late ? '\0' : chosenLetter});
+    ++answersOf[currentPlayer].wrong;
+    faultsMade.push_back({static_cast<short>(askedPlace),
+                          outcome == QuestionOutcome::late ? '\0' : chosenLetter,
+                          static_cast<short>(currentPlayer)});
     if (practiceMode) scheduleAgain(askedPlace);
 }
 
@@ -129,8 +130,7 @@ void startLearning() {
     missed.clear();
     learned.clear();
     faultsMade.clear();
-    rightAnswers = 0;
-    wrongAnswers = 0;
+    for (AnswerCounts& counts : answersOf) counts = {};
 }
 
 void resetLearning() {

@@ -9,12 +9,13 @@
 #include "ui/waiting.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace topoquiz {
 
 std::vector<ReviewFault> faultsMade;
-int rightAnswers = 0, wrongAnswers = 0;
+AnswerCounts answersOf[3];
 
 namespace {
 
@@ -35,47 +36,61 @@ std::string faultLine(const ReviewFault& fault, std::size_t nameWidth) {
     return line + cp437("(U: ") + countryNames[fault.chosen - 64] + ")";
 }
 
-void drawScreen(int screen, int screens, std::size_t nameWidth) {
+// One player's review: `faults` are theirs alone. `player` is 0 in a game of one, where
+// the title names nobody.
+void drawScreen(const std::vector<ReviewFault>& faults, const AnswerCounts& counts, int player,
+                int screen, int screens, std::size_t nameWidth) {
     drawCityBanner();
     setColour(15, 0);
     std::string title = cp437("OVERZICHT VAN DE FOUTEN");
+    if (player != 0) title = cp437("SPELER") + numberText(player) + ": " + title;
     if (screens > 1) title += " (" + std::to_string(screen) + "/" + std::to_string(screens) + ")";
     writeAt(7, 41 - static_cast<int>(title.size()) / 2, title);
 
-    const int count = static_cast<int>(faultsMade.size());
+    const int count = static_cast<int>(faults.size());
     const int first = (screen - 1) * rowsPerScreen;
     int shown = std::min(rowsPerScreen, count - first);
     // What does not fit on the last screen is counted on its last row.
     const bool cut = screen == screens && count - first > rowsPerScreen;
     if (cut) shown = rowsPerScreen - 1;
     for (int i = 0; i < shown; ++i)
-        writeAt(firstListRow + i, listColumn, faultLine(faultsMade[first + i], nameWidth));
+        writeAt(firstListRow + i, listColumn, faultLine(faults[first + i], nameWidth));
     if (cut)
         writeAt(firstListRow + shown, listColumn,
                 cp437("... en nog") + numberText(count - first - shown) + cp437(" fouten"));
     if (count == 0) writeAt(firstListRow, listColumn, cp437("Geen fouten gemaakt."));
 
     writeAt(23, listColumn,
-            cp437("Goed:") + numberText(rightAnswers) + cp437("   Fout:") +
-                numberText(wrongAnswers));
+            cp437("Goed:") + numberText(counts.right) + cp437("   Fout:") +
+                numberText(counts.wrong));
     writeAt(25, 30, pressSpaceText);
 }
 
 } // namespace
 
 bool reviewDue() {
-    if (rightAnswers + wrongAnswers == 0) return false;
+    int answers = 0;
+    for (const AnswerCounts& counts : answersOf) answers += counts.right + counts.wrong;
+    if (answers == 0) return false;
     return practiceMode || (reviewWanted && !quitRequested);
 }
 
 void showReview() {
-    std::size_t nameWidth = 16;
-    for (const ReviewFault& fault : faultsMade)
-        nameWidth = std::max(nameWidth, placeTable[fault.place].placeName.size() + 2);
-    const int screens = faultsMade.size() > rowsPerScreen ? 2 : 1;
-    for (int screen = 1; screen <= screens; ++screen) {
-        drawScreen(screen, screens, nameWidth);
-        waitForKey({keys::space, keys::escape}, nullptr);
+    const bool twoPlayers = playerCount == 2 && !practiceMode;
+    for (int player = 1; player <= (twoPlayers ? 2 : 1); ++player) {
+        std::vector<ReviewFault> faults;
+        std::copy_if(
+            faultsMade.begin(), faultsMade.end(), std::back_inserter(faults),
+            [&](const ReviewFault& fault) { return !twoPlayers || fault.player == player; });
+        std::size_t nameWidth = 16;
+        for (const ReviewFault& fault : faults)
+            nameWidth = std::max(nameWidth, placeTable[fault.place].placeName.size() + 2);
+        const int screens = faults.size() > rowsPerScreen ? 2 : 1;
+        for (int screen = 1; screen <= screens; ++screen) {
+            drawScreen(faults, answersOf[player], twoPlayers ? player : 0, screen, screens,
+                       nameWidth);
+            waitForKey({keys::space, keys::escape}, nullptr);
+        }
     }
     startLearning(); // shown once: a later round without a game shows nothing
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
@@ -74,10 +77,25 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     EXPECT_EQ(textAt(*terminal, 14, 24, 1), " ") << "X is no province's letter";
     EXPECT_TRUE(terminal->cursorVisible);
 
-    // The first place not in Groningen makes A a fault; the next question follows it.
+    // A wrong province on purpose, so that the review has a fault to show; the next
+    // question follows it. The program is tested from outside, so the test keeps its own
+    // copy of the provinces, A to L, and of the first level's places.
+    const char* const provinces[] = {"Groningen",    "Friesland",  "Drenthe",     "Overijssel",
+                                     "Flevoland",    "Gelderland", "Utrecht",     "Noord-Holl.",
+                                     "Zuid-Holland", "Zeeland",    "Noord-Brab.", "Limburg"};
+    const std::map<std::string, char> levelOne = {
+        {"Groningen", 'A'},  {"Leeuwarden", 'B'},       {"Assen", 'C'},     {"Zwolle", 'D'},
+        {"Enschede", 'D'},   {"Lelystad", 'E'},         {"Almere", 'E'},    {"Arnhem", 'F'},
+        {"Nijmegen", 'F'},   {"Apeldoorn", 'F'},        {"Utrecht", 'G'},   {"Amersfoort", 'G'},
+        {"Amsterdam", 'H'},  {"Haarlem", 'H'},          {"Rotterdam", 'I'}, {"Den Haag", 'I'},
+        {"Middelburg", 'J'}, {"'s-Hertogenbosch", 'K'}, {"Eindhoven", 'K'}, {"Tilburg", 'K'},
+        {"Breda", 'K'},      {"Maastricht", 'L'}};
     const std::string place = questionPlace(*terminal);
-    sendBytes(*terminal, "a");
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, "A", 10)) << screenText(*terminal);
+    const auto known = levelOne.find(place);
+    ASSERT_NE(known, levelOne.end()) << "not a first-level place: \"" << place << "\"";
+    const char wrong = wrongLetter(known->second);
+    sendBytes(*terminal, std::string(1, static_cast<char>(std::tolower(wrong))));
+    ASSERT_TRUE(waitForText(*terminal, 14, 24, std::string(1, wrong), 10)) << screenText(*terminal);
     ASSERT_TRUE(waitForQuestion(*terminal, 15)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
 
@@ -86,10 +104,16 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
         << screenText(*terminal);
     ASSERT_TRUE(waitForText(*terminal, 25, 30, "Druk op de spatiebalk", 10))
         << screenText(*terminal);
-    const bool wasRight = rowText(*terminal, 23).find("Goed: 1") != std::string::npos;
-    if (!wasRight) {
-        EXPECT_EQ(textAt(*terminal, 9, 6, static_cast<int>(place.size())), place);
-    }
+    // The fault's row: place, its province, the one chosen.
+    const std::string right = provinces[known->second - 'A'];
+    const std::size_t width = std::max<std::size_t>(16, place.size() + 2);
+    std::string faultRow = std::string(5, ' ') + place + std::string(width - place.size(), ' ') +
+                           right + std::string(13 - right.size(), ' ') +
+                           "(U: " + provinces[wrong - 'A'] + ")";
+    faultRow.resize(80, ' ');
+    EXPECT_EQ(rowText(*terminal, 9), faultRow) << screenText(*terminal);
+    EXPECT_EQ(rowText(*terminal, 10), std::string(80, ' '));
+    EXPECT_EQ(textAt(*terminal, 23, 6, 17), "Goed: 0   Fout: 1");
     // A key typed before the review's wait begins is thrown away: space until it goes on.
     bool wentOn = false;
     for (int attempt = 1; attempt <= 10 && !wentOn; ++attempt) {

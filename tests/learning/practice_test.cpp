@@ -2,6 +2,7 @@
 #include "board/board.h"
 #include "board/picker.h"
 #include "game/mainloop.h"
+#include "game/options.h"
 #include "game/script.h"
 #include "game/startup.h"
 #include "game/turn.h"
@@ -15,12 +16,16 @@
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
+#include "support/doc_example.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace topoquiz {
 
@@ -224,10 +229,56 @@ TEST_F(Learning, TheReviewOfAClassicGameListsExactlyItsFaultsInOrder) {
     EXPECT_EQ(screen[16], row("Goed: 3   Fout: 3"));
 }
 
+// Two players with --review: each has a screen of their own faults and counts, headed
+// with their number, though their faults came in turns.
+TEST_F(Learning, InAGameOfTwoEachPlayerHasAReviewOfTheirOwn) {
+    reviewWanted = true;
+    for (int i = 1; i <= highScoreCount; ++i) highScoreTable[i].entryScore = 1000;
+    script.menuKeys = " N2";
+    // A fault ends a turn: 1 W | 2 R R W | 1 W | 2 L | 1 R W (out) | 2 W (out).
+    script.answers = "WRRWWLRWW";
+    followScript();
+    mainLoop();
+    sim.onIdle = nullptr;
+
+    EXPECT_EQ(labelsSeen(script, {"game over", "review", "high scores"}),
+              (std::vector<std::string>{"game over SPELER 1", "game over SPELER 2", "review",
+                                        "high scores"}));
+    ASSERT_EQ(script.places.size(), 9u);
+    ASSERT_EQ(reviewScreens.size(), 2u);
+    const std::vector<int>& places = script.places;
+    struct Review {
+        std::string title;
+        std::vector<int> faults; // questions, from 0
+        int late;                // the question answered late, or -1
+        std::string counts;
+    };
+    const Review reviews[] = {
+        {"SPELER 1: OVERZICHT VAN DE FOUTEN", {0, 4, 7}, -1, "Goed: 1   Fout: 3"},
+        {"SPELER 2: OVERZICHT VAN DE FOUTEN", {3, 5, 8}, 5, "Goed: 2   Fout: 3"},
+    };
+    for (int player = 0; player < 2; ++player) {
+        SCOPED_TRACE("player " + std::to_string(player + 1));
+        const Review& review = reviews[player];
+        const std::vector<std::string>& screen = reviewScreens[static_cast<std::size_t>(player)];
+        EXPECT_EQ(screen[0], spaces(24) + review.title + spaces(23));
+        std::size_t width = 16;
+        for (int q : review.faults) width = std::max(width, cp437(nameOf(places[q])).size() + 2);
+        for (std::size_t i = 0; i < review.faults.size(); ++i) {
+            const int q = review.faults[i];
+            const std::string tail =
+                q == review.late ? "(te laat)" : "(U: " + wrongCountryFor(places[q]) + ")";
+            EXPECT_EQ(screen[2 + i], row(padded(nameOf(places[q]), width) +
+                                         padded(countryOf(places[q]), 13) + tail));
+        }
+        EXPECT_EQ(screen[5], spaces(80));
+        EXPECT_EQ(screen[16], row(review.counts));
+    }
+}
+
 TEST_F(Learning, ManyFaultsTakeTwoScreensAndTheRestIsCounted) {
     for (int i = 1; i <= 30; ++i) faultsMade.push_back({static_cast<short>(i), 'A'});
-    rightAnswers = 4;
-    wrongAnswers = 30;
+    answersOf[1] = {4, 30};
     followScript();
     script.screens.clear();
     showReview();
@@ -302,6 +353,43 @@ TEST_F(Learning, AnotherListKeepsItsOwnHighScoreFile) {
     ASSERT_TRUE(std::filesystem::exists("TOPOQUIZ-NEDERLAND.HS"));
     EXPECT_EQ(std::filesystem::file_size("TOPOQUIZ-NEDERLAND.HS"),
               static_cast<std::uintmax_t>(highScoreCount * recordBytes));
+    EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
+}
+
+// A teacher's file, docs/atlas.md's example, given by path as main() gets it: the game
+// asks its places and the review names them under its provinces.
+TEST_F(Learning, AListFileGivenByPathPlaysFromStartUpToTheReview) {
+    const std::string file = (std::filesystem::current_path() / "noorden.txt").string();
+    const std::string example = atlasDocExample();
+    ASSERT_FALSE(example.empty());
+    std::ofstream(file) << example;
+    const char* argv[] = {"topoquiz", "--atlas", file.c_str(), "--review", nullptr};
+    std::ostringstream out, err;
+    bool mute = false, window = false;
+    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), -1) << err.str();
+
+    script.menuKeys = " N1";
+    script.answers = "WWW";
+    followScript();
+    runProgram();
+    sim.onIdle = nullptr;
+
+    EXPECT_EQ(labelsSeen(script, {"game over", "review", "high scores"}),
+              (std::vector<std::string>{"game over SPELER 1", "review", "high scores"}));
+    // Level 1 has three places and keeps the last two out: each is asked once.
+    ASSERT_EQ(reviewScreens.size(), 1u);
+    const std::map<std::string, std::string> level1 = {
+        {"Assen", "Drenthe"}, {"Groningen", "Groningen"}, {"Leeuwarden", "Friesland"}};
+    std::map<std::string, std::string> reviewed;
+    for (int i = 2; i <= 4; ++i) {
+        const std::string& line = reviewScreens[0][static_cast<std::size_t>(i)];
+        const auto word = [&line](std::size_t from) {
+            return line.substr(from, line.find(' ', from) - from);
+        };
+        reviewed[word(5)] = word(21);
+    }
+    EXPECT_EQ(reviewed, level1);
+    EXPECT_TRUE(std::filesystem::exists("TOPOQUIZ-NOORDEN.HS"));
     EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
 }
 

@@ -1,4 +1,5 @@
 #include "places/atlas.h"
+#include "support/doc_example.h"
 #include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,23 @@ TEST(AtlasTest, EveryBuiltInListLoadsCleanly) {
         const Atlas atlas = readAtlas(findBuiltInAtlas(size.name)->text, size.name).atlas;
         EXPECT_EQ(atlas.choices.size(), size.choices) << size.name;
         EXPECT_GE(atlas.places.size(), size.leastPlaces) << size.name;
+    }
+}
+
+// What docs/atlas.md shows a teacher as a complete list must load as it stands.
+TEST(AtlasTest, TheCompleteExampleInTheDocsLoadsCleanly) {
+    const std::string example = atlasDocExample();
+    ASSERT_NE(example.find("[keuzes]"), std::string::npos) << "no complete example found";
+    const AtlasReading reading = readAtlas(example, "noorden.txt");
+    EXPECT_EQ(reading.faults, std::vector<std::string>{});
+    EXPECT_EQ(reading.atlas.title, "Het noorden");
+    EXPECT_EQ(reading.atlas.choices,
+              (std::vector<std::string>{"Groningen", "Friesland", "Drenthe"}));
+    // Three places in every level, one under each choice.
+    ASSERT_EQ(reading.atlas.places.size(), 30u);
+    for (std::size_t i = 0; i < 30; ++i) {
+        EXPECT_EQ(reading.atlas.places[i].level, static_cast<short>(i / 3 + 1)) << i;
+        EXPECT_EQ(reading.atlas.places[i].choice, static_cast<short>(i % 3 + 1)) << i;
     }
 }
 
