@@ -86,22 +86,24 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
 
 # The browser edition: index.html, page.js, topoquiz.js and topoquiz.wasm in
-# $(WEB_BUILD)/, for any static web server (CMake keeps its files in .cmake/ there).
+# $(WEB_BUILD)/, for any static web server. CMake's own files stay in $(WEB_CMAKE_BUILD)/,
+# so the folder to copy or serve holds the page alone.
 # Debian's emcc runs its optimiser under the machine's node, which finds Debian's
 # JavaScript modules only through NODE_PATH.
 WEB_BUILD ?= build-web
+WEB_CMAKE_BUILD ?= build-web-cmake
 WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 web:
 	@sh tools/deps.sh emscripten
-	@test -f $(WEB_BUILD)/.cmake/CMakeCache.txt || \
-	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.cmake \
+	@test -f $(WEB_CMAKE_BUILD)/CMakeCache.txt || \
+	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) \
 	    $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) \
 	    -DCMAKE_BUILD_TYPE=Release -DTOPOQUIZ_WEB_OUTPUT=$(abspath $(WEB_BUILD))
-	$(WEB_ENV) cmake --build $(WEB_BUILD)/.cmake --parallel $(JOBS)
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
 
 # Serves the page on a free port of this machine only; the address is printed.
 web-play: web

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace topoquiz {
 namespace {
@@ -40,6 +41,78 @@ void expectCreditStoodStill(int before, int after, double elapsed, double stood)
     }
 }
 
+// What a program that refused to start left: its status, what it wrote where, and
+// whether its working directory stayed empty.
+struct Refusal {
+    int status = 0;
+    std::string printed;
+    std::string onTerminal;
+    std::string complaint;
+    bool directoryEmpty = false;
+};
+
+// Runs the program with the options given, its input and output each on a terminal or
+// not, in an empty directory and with no display to open a window on. SDL is held to
+// X11, which needs one: another of its drivers (KMS, say) might find a screen.
+Refusal runRefused(bool inputOnTerminal, bool outputOnTerminal, std::vector<const char*> options) {
+    Refusal refusal;
+    int master = -1;
+    int slave = -1;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int output[2];
+    int errors[2];
+    EXPECT_EQ(pipe(output), 0);
+    EXPECT_EQ(pipe(errors), 0);
+    char directory[] = "/tmp/topoquiz-e2e-XXXXXX";
+    EXPECT_NE(mkdtemp(directory), nullptr);
+    std::vector<char*> argv{const_cast<char*>("topoquiz")};
+    for (const char* option : options) argv.push_back(const_cast<char*>(option));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(inputOnTerminal ? slave : null, 0);
+        dup2(outputOnTerminal ? slave : output[1], 1);
+        dup2(errors[1], 2);
+        if (chdir(directory) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        // With a display the program would open its window instead.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // A sound device that always opens, so that the window's failure closes it again.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(TOPOQUIZ_BINARY, argv.data());
+        _exit(127);
+    }
+    EXPECT_GT(pid, 0);
+    close(slave);
+    close(output[1]);
+    close(errors[1]);
+    EXPECT_EQ(waitpid(pid, &refusal.status, 0), pid);
+    refusal.printed = readAll(output[0]);
+    refusal.complaint = readAll(errors[0]);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    refusal.onTerminal = readAll(master);
+    close(master);
+    close(output[0]);
+    close(errors[0]);
+    refusal.directoryEmpty = rmdir(directory) == 0;
+    return refusal;
+}
+
+// One line on stderr, status 1, and nothing else written anywhere.
+void expectRefusal(const Refusal& refusal, const std::string& complaintStart) {
+    ASSERT_TRUE(WIFEXITED(refusal.status)) << refusal.status;
+    EXPECT_EQ(WEXITSTATUS(refusal.status), 1);
+    EXPECT_EQ(refusal.printed, "");
+    EXPECT_EQ(refusal.onTerminal, "");
+    EXPECT_EQ(refusal.complaint.rfind(complaintStart, 0), 0u) << refusal.complaint;
+    EXPECT_GT(refusal.complaint.size(), complaintStart.size()) << "no reason given";
+    EXPECT_EQ(refusal.complaint.find('\n'), refusal.complaint.size() - 1) << refusal.complaint;
+    EXPECT_TRUE(refusal.directoryEmpty) << "the program left a file behind";
+}
+
 // The program with some of its standard streams not on a terminal.
 TEST(e2eSession, WithoutATerminalItSaysSoAndTouchesNothing) {
     struct Case {
@@ -51,51 +124,24 @@ TEST(e2eSession, WithoutATerminalItSaysSoAndTouchesNothing) {
         {"neither", false, false}, {"input only", true, false}, {"output only", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int master = -1;
-        int slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        int output[2];
-        int errors[2];
-        ASSERT_EQ(pipe(output), 0);
-        ASSERT_EQ(pipe(errors), 0);
-        char directory[] = "/tmp/topoquiz-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(directory), nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int null = open("/dev/null", O_RDONLY);
-            dup2(c.inputOnTerminal ? slave : null, 0);
-            dup2(c.outputOnTerminal ? slave : output[1], 1);
-            dup2(errors[1], 2);
-            if (chdir(directory) != 0) _exit(126);
-            setenv("TERM", "xterm-256color", 1);
-            // With a display the program would open its window instead.
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            execl(TOPOQUIZ_BINARY, "topoquiz", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(pid, 0);
-        close(slave);
-        close(output[1]);
-        close(errors[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        std::string printed = readAll(output[0]);
-        std::string complaint = readAll(errors[0]);
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        std::string onTerminal = readAll(master);
-        close(master);
-        close(output[0]);
-        close(errors[0]);
-        bool directoryEmpty = rmdir(directory) == 0;
+        expectRefusal(runRefused(c.inputOnTerminal, c.outputOnTerminal, {}),
+                      "topoquiz: dit spel heeft een terminal nodig");
+    }
+}
 
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(printed, "");
-        EXPECT_EQ(onTerminal, "");
-        ASSERT_FALSE(complaint.empty());
-        EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
-        EXPECT_TRUE(directoryEmpty) << "the program left a file behind";
+// --window where there is no display: the window's refusal, also when started from a
+// terminal, which then stays untouched.
+TEST(e2eSession, AWindowWithoutADisplayIsRefusedAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        bool onTerminal;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {{"from a terminal", true, {"--window"}},
+                          {"without a terminal, muted", false, {"--window", "--mute"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusal(runRefused(c.onTerminal, c.onTerminal, c.options), "topoquiz: no window: ");
     }
 }
 

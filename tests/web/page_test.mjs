@@ -356,15 +356,22 @@ test('key events become the game\'s keys; the browser keeps its own', async () =
                 { code, browserToo }, JSON.stringify(init));
         }
 
-        // The mute toggle silences the tones and is remembered for the next visit.
+        // The mute toggle silences the tones and is remembered for the next visit: read
+        // on the gain node the tones go through, once a key has made it.
+        const gain = () => page.evaluate(() => window.topoquiz.gain());
+        assert.equal(await gain(), null);
         await page.keyboard.press('KeyX'); // the first key starts the sound
-        assert.equal(await page.evaluate(() => window.topoquiz.muted()), false);
+        assert.ok(await gain() > 0);
         await page.click('#geluid');
-        assert.equal(await page.evaluate(() => window.topoquiz.muted()), true);
+        assert.equal(await gain(), 0);
         assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
         await page.reload();
         await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
         assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        await page.keyboard.press('KeyX');
+        assert.equal(await gain(), 0); // the new visit's sound starts silent
+        await page.click('#geluid');
+        assert.ok(await gain() > 0);
         assert.deepEqual(problems, []);
     } finally {
         await close();
@@ -374,16 +381,41 @@ test('key events become the game\'s keys; the browser keeps its own', async () =
 test('a page without storage shows the disk message once and goes on; hidden, it stands still', async () => {
     const { browser, close } = await startBrowser();
     try {
-        // As a private window may: the browser refuses to open the database.
+        // As a private window may: the browser refuses to open the database. Every
+        // screen the page shows is watched for the disk message, wherever it comes, also
+        // when one of the test's own keys would end its wait unseen.
         const { page, problems } = await openGame(browser, () => {
             IDBFactory.prototype.open = () => {
                 throw new DOMException('The operation is insecure.', 'SecurityError');
             };
+            window.diskMessages = 0;
+            let showing = false;
+            const watch = () => {
+                const now = window.topoquiz.cells().text[21].includes('HIGH-SCORES KUNNEN');
+                if (now && !showing) window.diskMessages++;
+                showing = now;
+            };
+            let hooks;
+            Object.defineProperty(window, 'topoquizPage', {
+                get: () => hooks,
+                set: given => {
+                    for (const name of ['copyFrame', 'copyCells']) {
+                        const copy = given[name];
+                        given[name] = (...list) => {
+                            copy.apply(given, list);
+                            watch();
+                        };
+                    }
+                    hooks = given;
+                },
+            });
         });
         await waitForText(page, 22, 21, 'HIGH-SCORES KUNNEN NIET BEHANDELD WORDEN');
         await waitForText(page, 23, 26, 'DRUK OP EEN WILLEKEURIGE TOETS');
         await page.keyboard.press('KeyX');
         await waitForTitle(page);
+        const diskMessages = () => page.evaluate(() => window.diskMessages);
+        assert.equal(await diskMessages(), 1);
         // A game played without storage ends without a table or a second message.
         await startOnePlayerGame(page);
         await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
@@ -410,11 +442,13 @@ test('a page without storage shows the disk message once and goes on; hidden, it
             if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
         }
         await waitForText(page, 16, 30, 'UW SPEL IS AFGELOPEN');
-        const cells = await waitFor(page, 'the title, without a table', c => {
+        // Where the game would store the score, neither the table nor the message comes.
+        await waitFor(page, 'the title, without a table', c => {
             assert.notEqual(textIn(c, 10, 30, 14), 'HOOGSTE SCORES');
+            assert.notEqual(textIn(c, 22, 21, 11), 'HIGH-SCORES', shown(c));
             return textIn(c, 25, 34, 13) === '[Esc] = Einde';
         }, 30);
-        assert.ok(!cells.text.join('').includes('HIGH-SCORES KUNNEN'));
+        assert.equal(await diskMessages(), 1);
         assert.equal(await storedFile(page), null);
         assert.deepEqual(problems, []);
     } finally {

@@ -333,7 +333,8 @@
         ended: () => programEnded,
         // The latest tones: frequency, start on the audio clock, length in seconds.
         tones: () => toneLog.slice(),
-        muted: () => muted && (!volume || volume.gain.value === 0),
+        // The level the tones go through; null until a key or tap started the sound.
+        gain: () => (volume ? volume.gain.value : null),
         // What the page makes of a key event with these properties.
         keyHandling: init => keyHandling(new KeyboardEvent('keydown', init)),
         // 25 rows of text, and of attributes as two hexadecimal digits per cell.
