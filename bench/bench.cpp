@@ -191,8 +191,7 @@ int main(int argc, char** argv) {
     if (timing) {
         // The timings do not depend on the sound: the tones keep to the game's clock.
         std::printf("Real-time lengths, %s, in clock ticks of 1/%.14g s (%.2f ms)\n",
-                    labelOf(drivers.front()).c_str(), clockTicksPerSecond,
-                    1000 / clockTicksPerSecond);
+                    labelOf(drivers.front()).c_str(), ticksPerSecond, 1000 / ticksPerSecond);
         std::vector<int> loadsBeside = {0};
         if (busyLoops > 0) loadsBeside.push_back(busyLoops);
         for (int loops : loadsBeside) {

@@ -17,7 +17,7 @@ constexpr const char* lateMessage = "T I J D   I S   O M";
 constexpr double pauseTwoTicks = 36; // pause(2): 2 s taken to whole ticks
 // The second of two empty polls in a row sleeps for a frame of 1/60 s: the late
 // feedback's Esc check right after the one that follows the pause.
-constexpr double frameTicks = clockTicksPerSecond / 60;
+constexpr double frameTicks = ticksPerSecond / 60;
 
 bool failed(PtyTerminal& terminal, const char* what) {
     std::fprintf(stderr, "topoquiz_bench: %s\n%s", what, screenText(terminal).c_str());
@@ -137,9 +137,9 @@ bool timeLateQuestions(const std::string& soundDriver, int together, TimingFigur
         return false;
     }
     for (const LateRun& run : runs) {
-        figures.questionTicks.push_back((run.late - run.shown) * clockTicksPerSecond -
-                                        pauseTwoTicks - frameTicks);
-        figures.latePauseTicks.push_back((run.marked - run.late) * clockTicksPerSecond);
+        figures.questionTicks.push_back((run.late - run.shown) * ticksPerSecond - pauseTwoTicks -
+                                        frameTicks);
+        figures.latePauseTicks.push_back((run.marked - run.late) * ticksPerSecond);
     }
     return true;
 }
@@ -157,7 +157,7 @@ bool timeAnsweredQuestion(PtyTerminal& terminal, TimingFigures& figures) {
     double marked = momentWhen(
         terminal, [&] { return countryMarked(terminal); }, 5);
     if (marked < 0) return failed(terminal, "no country marked after the answer");
-    figures.pauseTicks.push_back((marked - arrow) * clockTicksPerSecond);
+    figures.pauseTicks.push_back((marked - arrow) * ticksPerSecond);
     return giveUp(terminal);
 }
 

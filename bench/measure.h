@@ -4,15 +4,13 @@
 #pragma once
 
 #include "e2e/pty_terminal.h"
+#include "support/clock.h"
 
 #include <functional>
 #include <sys/types.h>
 #include <vector>
 
 namespace topoquiz {
-
-// The PC system clock that the game's pauses and ticker count in.
-constexpr double clockTicksPerSecond = 18.20648193359375;
 
 // CPU seconds of all the process's threads, from the scheduler's nanosecond counts.
 double threadCpuSeconds(pid_t pid);

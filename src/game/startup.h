@@ -12,8 +12,10 @@ constexpr double loadingScreenSeconds = 0.5;
 // The whole program after the device is in place: start-up, main loop, program end.
 void runProgram();
 
-// Every piece of program-wide state to its start value: the terminal services, the
-// places, the flags, settings and game state, and the high scores (a new test).
+// Every piece of program-wide state to its start value, as a new test needs it: the
+// terminal services, the places (the classic list chosen again), the flags, settings
+// and game state, the high scores with the file name back to TOPOQUIZ.HS, and the
+// learning state (practice and review off, start level 1, no faults made).
 void resetProgram();
 
 } // namespace topoquiz

@@ -3,15 +3,13 @@
 // shrunk too small and enlarged again gets the board back with the game where it was.
 #include "e2e/pty_terminal.h"
 #include "support/e2e_steps.h"
+#include "support/score_file.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
@@ -22,22 +20,12 @@
 namespace topoquiz {
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Ten records of a 15-byte name padded with spaces and a little-endian score, best first.
+// Ten records, best first.
 std::string preparedTable() {
     const char* names[] = {"Wim", "Els",    "Joost", "Marieke", "Henk",
                            "Ans", "Pieter", "Ria",   "Kees",    "Truus"};
     std::string bytes;
-    for (int n = 0; n < 10; n++) {
-        std::string name = names[n];
-        bytes += name + std::string(15 - name.size(), ' ');
-        std::uint32_t score = static_cast<std::uint32_t>(120 - 10 * n);
-        for (int i = 0; i < 4; i++) bytes += static_cast<char>((score >> (8 * i)) & 0xFF);
-    }
+    for (int n = 0; n < 10; n++) bytes += record(names[n], 120 - 10 * n);
     return bytes;
 }
 
@@ -56,7 +44,7 @@ class e2eDying : public ::testing::Test {
         char pattern[] = "/tmp/topoquiz-e2e-XXXXXX";
         if (mkdtemp(pattern) == nullptr) return "";
         directories.push_back(pattern);
-        std::ofstream(std::string(pattern) + "/TOPOQUIZ.HS", std::ios::binary) << preparedTable();
+        writeFileBytes(std::string(pattern) + "/TOPOQUIZ.HS", preparedTable());
         return pattern;
     }
     // A one-player game at its first question, in a directory of its own whose prepared

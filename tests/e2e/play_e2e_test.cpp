@@ -2,24 +2,18 @@
 // answer scores, and a game played to its end puts the name in the high-score file.
 #include "e2e/pty_terminal.h"
 #include "support/e2e_steps.h"
+#include "support/score_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 namespace topoquiz {
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::string scoreLine(int player, const char* sixPlaces) {
     return "SCORE " + std::to_string(player) + " : " + sixPlaces;

@@ -1,5 +1,7 @@
 #include "e2e/pty_terminal.h"
 
+#include "terminal/cp437.h"
+
 #include <vterm.h>
 
 #include <algorithm>
@@ -51,24 +53,6 @@ int onUnrecognisedCsi(const char* leader, const long arguments[], int count,
 // What the emulator answers or types goes to the program, as from a real terminal.
 void onEmulatorOutput(const char* bytes, size_t length, void* user) {
     sendBytes(*static_cast<PtyTerminal*>(user), std::string_view(bytes, length));
-}
-
-void appendUtf8(std::string& text, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codePoint >> 12));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codePoint >> 18));
-        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
 }
 
 int colourIndex(const VTermColor& colour, bool foreground) {

@@ -2,6 +2,7 @@
 // terminal back on every way out, and standing still while the window is too small or
 // the job is stopped.
 #include "e2e/pty_terminal.h"
+#include "support/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ std::string readAll(int fd) {
 // steps of the rest; a busy machine only makes them fewer. Columns count modulo 40, so a
 // bound of 40 or more tells nothing and is not checked.
 void expectCreditStoodStill(int before, int after, double elapsed, double stood) {
-    double most = (elapsed - stood) * 18.2065 / 2 + 1;
+    double most = secondsToTicks(elapsed - stood) / 2 + 1;
     int moved = (after - before + 40) % 40;
     if (most < 40) {
         EXPECT_LE(moved, most) << "before " << before << ", after " << after << ", " << elapsed

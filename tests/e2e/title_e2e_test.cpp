@@ -1,6 +1,7 @@
 // The built program in a real pseudo-terminal: what a player's terminal shows of the
 // title screen, and how the terminal is given back.
 #include "e2e/pty_terminal.h"
+#include "support/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,8 @@ TEST(e2eTitle, RefusedKeysSoundTheShortToneThroughTheSoundDevice) {
         double tones = static_cast<double>(keys.size());
         // Within one buffer of the stream (512 samples): a busy machine may start the
         // stream's next buffer a little late, never drop or repeat a tick of tone.
-        EXPECT_NEAR(static_cast<double>(last - first) / rate, tones * 2 / 18.2065, 512 / rate);
+        EXPECT_NEAR(static_cast<double>(last - first) / rate, ticksToSeconds(tones * 2),
+                    512 / rate);
         // Half periods of 200 Hz are 110.25 samples; a piece of the tone played twice or
         // skipped would show as one of another length.
         std::size_t runStart = first;

@@ -97,16 +97,29 @@ TEST_F(StartupTest, TheProgramRunsToTheTitleAndEndsOnEsc) {
     }
 }
 
+int tickerRuns = 0;
+void countTickerRun() { ++tickerRuns; }
+
 // State left in every module: one call brings it all back to its start.
 TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
+    startTicker(0.1, countTickerRun);
+    tickerOn();
+    pause(1);
+    ASSERT_GT(tickerRuns, 0);
     setColour(14, 1);
     writeText("x");
     sim.type("ab");
     ASSERT_TRUE(keyWaiting()); // in the key buffer now
     displayKind = DisplayKind::monochrome;
     quitRequested = true;
+    exitRequested = true;
     playerCount = 2;
     players[1].score = 40;
+    currentPlayer = 2;
+    turnOver = true;
+    timeLeft = 12.5f;
+    answerRight = true;
+    rightLetter = 'K';
     recentPlaces[20] = 7;
     highScoreTable[1] = {"ANNA", 40};
     highScoreFileFailed = true;
@@ -128,8 +141,14 @@ TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
     EXPECT_EQ(countryNames[1], "");
     EXPECT_EQ(displayKind, DisplayKind::colour);
     EXPECT_FALSE(quitRequested);
+    EXPECT_FALSE(exitRequested);
     EXPECT_EQ(playerCount, 0);
     EXPECT_EQ(players[1].score, 0);
+    EXPECT_EQ(currentPlayer, 0);
+    EXPECT_FALSE(turnOver);
+    EXPECT_EQ(timeLeft, 0);
+    EXPECT_FALSE(answerRight);
+    EXPECT_EQ(rightLetter, 0);
     EXPECT_EQ(recentPlaces[20], 0);
     EXPECT_EQ(highScoreTable[1].entryScore, 0);
     EXPECT_FALSE(highScoreFileFailed);
@@ -141,6 +160,10 @@ TEST_F(StartupTest, ResetProgramBringsEveryModuleToItsStart) {
     EXPECT_STREQ(highScoreFileName, "TOPOQUIZ.HS");
     loadHighScores(); // the injected failure is gone too
     EXPECT_FALSE(highScoreFileFailed);
+    tickerRuns = 0;
+    startTicker(0.1, countTickerRun); // the ticker is off again until tickerOn
+    pause(1);
+    EXPECT_EQ(tickerRuns, 0);
 }
 
 } // namespace

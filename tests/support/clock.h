@@ -1,4 +1,5 @@
-// The game's clock in the tests' terms: clock ticks and seconds.
+// The game's clock in the tests' terms: clock ticks and seconds. Only the header: the
+// tests of the real program and the benchmark use it without linking the game.
 #pragma once
 
 #include "terminal/terminal.h"

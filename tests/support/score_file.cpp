@@ -1,7 +1,5 @@
 #include "support/score_file.h"
 
-#include "highscores/file.h"
-
 #include <fstream>
 #include <iterator>
 
@@ -22,12 +20,12 @@ std::string sampleTable() {
     return bytes;
 }
 
-void writeFileBytes(const std::string& bytes) {
-    std::ofstream(highScoreFileName, std::ios::binary | std::ios::trunc) << bytes;
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string fileBytes() {
-    std::ifstream file(highScoreFileName, std::ios::binary);
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 

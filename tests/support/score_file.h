@@ -1,5 +1,9 @@
 // TOPOQUIZ.HS in the tests' hands: records made byte by byte, the file written and read.
+// Only the header's constants come from the game, so the tests of the real program
+// link this without the game.
 #pragma once
+
+#include "highscores/file.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +17,12 @@ std::string record(const std::string& name, std::int64_t score);
 // Ten records A..J with scores 100, 90, ..., 10.
 std::string sampleTable();
 
-// The file in the current directory, written or read whole.
-void writeFileBytes(const std::string& bytes);
-std::string fileBytes();
+// A file written or read whole; a missing file reads as no bytes.
+void writeFileBytes(const std::string& path, const std::string& bytes);
+std::string fileBytes(const std::string& path);
+
+// The game's high-score file in the current directory.
+inline void writeFileBytes(const std::string& bytes) { writeFileBytes(highScoreFileName, bytes); }
+inline std::string fileBytes() { return fileBytes(highScoreFileName); }
 
 } // namespace topoquiz

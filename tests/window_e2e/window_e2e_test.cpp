@@ -1,25 +1,19 @@
 // The real program in a window on a virtual X display: whole games played with keys from
 // xdotool and read back from the window's pixels, full screen, and closing the window.
 #include "support/e2e_steps.h"
+#include "support/score_file.h"
 #include "window_e2e/x_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace topoquiz {
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class WindowE2eTest : public ::testing::Test, public WindowPlayer {
   protected:
@@ -112,9 +106,8 @@ TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
     char directory[] = "/tmp/topoquiz-window-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     game.directory = directory;
-    std::string before = std::string("Anna", 4) + std::string(11, ' ') +
-                         std::string("\x32\x00\x00\x00", 4) + std::string(171, '\0');
-    std::ofstream(game.directory + "/TOPOQUIZ.HS", std::ios::binary) << before;
+    std::string before = record("Anna", 50) + std::string(171, '\0');
+    writeFileBytes(game.directory + "/TOPOQUIZ.HS", before);
     ASSERT_TRUE(start());
     ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
     EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
