@@ -80,9 +80,10 @@ as_root() {
 
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet: update them when they are missing or a
-# package that every release has is unknown.
+# package that every release has is unknown. TOPOQUIZ_APT_LISTS stands in for apt's
+# directory in the tests.
 update=""
-ls /var/lib/apt/lists/*_Packages* >/dev/null 2>&1 || update=yes
+ls "${TOPOQUIZ_APT_LISTS:-/var/lib/apt/lists}"/*_Packages* >/dev/null 2>&1 || update=yes
 for p in $missing; do
     [ -n "$(candidate "$p")" ] || update=yes
 done

@@ -36,15 +36,18 @@ play="cmake g++ make pkg-config libncurses-dev libsdl2-dev"
 rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream"
 rest="$rest xvfb openbox xdotool x11-apps libx11-dev"
 
-# Runs deps.sh GROUP on a release; its stderr goes to $work/stderr.
+# Runs deps.sh GROUP on a release; its stderr goes to $work/stderr. LISTS "none" stands
+# for a machine whose package lists were never fetched.
 release() {
     FAKE=$work/$1
-    mkdir -p "$FAKE"
+    mkdir -p "$FAKE/lists"
     : >"$FAKE/apt-get.log"
+    [ "${5:-}" = none ] || : >"$FAKE/lists/deb.debian.org_dists_main_binary-amd64_Packages"
     printf '%s\n' "$2" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/installed"
     printf '%s\n' "$3" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/archive"
     for p in $play $rest; do grep -q "^$p " "$FAKE/archive" || echo "$p 1.0" >>"$FAKE/archive"; done
-    FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" $4 2>"$work/stderr" ||
+    FAKE=$FAKE TOPOQUIZ_APT_LISTS=$FAKE/lists PATH="$work/bin:$PATH" \
+        sh "$source/tools/deps.sh" $4 2>"$work/stderr" ||
         { cat "$work/stderr" >&2; fail "$1: deps.sh $4 failed"; }
 }
 # The packages the last run asked apt-get to install, sorted, on one line.
@@ -59,6 +62,8 @@ expect() {
 # Playing needs none of the test packages.
 release play-only "" "" play
 expect play-only "$play"
+! grep -q '^update' "$FAKE/apt-get.log" ||
+    fail "play-only: apt-get updated lists that were there and knew every package"
 
 # Each release names clang's runtime differently.
 release current "" "clang 1:14.0-55.7, libclang-rt-dev 1:14.0-55.7" test
@@ -83,12 +88,9 @@ release done "${installed_all}clang 1:16.0-57, libclang-rt-16-dev 1:16.0.6-1" ""
 release partial "cmake 3.25, g++ 12, make 4.3, libclang-rt-dev 1" "" ""
 expect partial "pkg-config libncurses-dev libsdl2-dev $rest"
 
-# No package lists yet: update them before installing.
-FAKE=$work/fresh
-mkdir -p "$FAKE"
-: >"$FAKE/installed"
-echo "cmake 3.25" >"$FAKE/archive"
-FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" play 2>/dev/null || true
+# No package lists yet, though the release has every package: update them first.
+release fresh "" "" play none
+expect fresh "$play"
 [ "$(head -n1 "$FAKE/apt-get.log")" = "update -q" ] ||
     fail "fresh: apt-get did not update first: $(cat "$FAKE/apt-get.log")"
 
