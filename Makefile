@@ -90,7 +90,9 @@ clean:
 
 # The browser edition: index.html, page.js, topoquiz.js and topoquiz.wasm in
 # $(WEB_BUILD)/, for any static web server. CMake's own files stay in $(WEB_CMAKE_BUILD)/,
-# so the folder to copy or serve holds the page alone.
+# so the folder to copy or serve holds the page alone. It is configured every time, as
+# the other build directories are, so a failed configure runs again; a directory keeps
+# the generator it has.
 # Debian's emcc runs its optimiser under the machine's node, which finds Debian's
 # JavaScript modules only through NODE_PATH.
 WEB_BUILD ?= build-web
@@ -99,9 +101,8 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 web:
 	@sh tools/deps.sh emscripten
-	@test -f $(WEB_CMAKE_BUILD)/CMakeCache.txt || \
-	    $(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) \
-	    $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja) \
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) \
+	    $$(test -f $(WEB_CMAKE_BUILD)/CMakeCache.txt || ! command -v ninja >/dev/null 2>&1 || echo -G Ninja) \
 	    -DCMAKE_BUILD_TYPE=Release -DTOPOQUIZ_WEB_OUTPUT=$(abspath $(WEB_BUILD))
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
 

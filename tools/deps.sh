@@ -6,6 +6,8 @@
 #   icons  what tools/icon.sh --png needs
 #   web    what the browser edition (make web) and its test in make test need
 # A word that names no group is a package of its own.
+# A package this release does not have is left out with one line, unless the game
+# itself or the command line asks for it: then nothing is installed and it says why.
 set -eu
 
 # The packages of a group. A word "a|b" means the first of those names this release
@@ -33,8 +35,9 @@ needed_by() {
 
 [ $# -gt 0 ] || set -- test
 packages=""
+required="$(group play)"
 for g in "$@"; do
-    list=$(group "$g") || list=$g
+    list=$(group "$g") || { list=$g && required="$required $g"; }
     packages="$packages $list"
 done
 
@@ -80,13 +83,35 @@ as_root() {
 
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet: update them when they are missing or a
-# package that every release has is unknown.
+# package is unknown. TOPOQUIZ_APT_LISTS stands in for apt's directory in the tests.
 update=""
-ls /var/lib/apt/lists/*_Packages* >/dev/null 2>&1 || update=yes
+ls "${TOPOQUIZ_APT_LISTS:-/var/lib/apt/lists}"/*_Packages* >/dev/null 2>&1 || update=yes
 for p in $missing; do
     [ -n "$(candidate "$p")" ] || update=yes
 done
 [ -z "$update" ] || as_root apt-get update -q
+
+# What this release lacks: the game's own packages, or one asked for by name, stop the
+# set-up; the others are left out together with what needs them.
+wanted=$missing
+missing=""
+lacking=""
+left=""
+for p in $wanted; do
+    if [ -n "$(candidate "$p")" ]; then
+        missing="$missing $p"
+    else
+        case " $required " in
+        *" $p "*) lacking="$lacking $p" ;;
+        *) left="$left, $p" ;;
+        esac
+    fi
+done
+if [ -n "$lacking" ]; then
+    echo "topoquiz: nothing installed, this release has no$lacking: install your system's" \
+        "equivalent, then try again" >&2
+    exit 1
+fi
 
 [ -n "$clang" ] || clang=$(candidate clang | major)
 for p in $pending; do
@@ -97,9 +122,9 @@ for p in $pending; do
     if [ -n "$chosen" ]; then
         missing="$missing $chosen"
     else
-        echo "topoquiz: this release has no $(names "$p" "$clang" | paste -sd' ' | sed 's/ / or /g'):" \
-            "$(needed_by "$p") left out" >&2
+        left="$left, $(names "$p" "$clang" | paste -sd' ' | sed 's/ / or /g') ($(needed_by "$p"))"
     fi
 done
+[ -z "$left" ] || echo "topoquiz: this release has no ${left#, }: left out, with what needs them" >&2
 [ -z "$missing" ] && exit 0
 as_root apt-get install -y -q --no-install-recommends $missing

@@ -36,29 +36,42 @@ play="cmake g++ make pkg-config libncurses-dev libsdl2-dev"
 rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream"
 rest="$rest xvfb openbox xdotool x11-apps libx11-dev"
 
-# Runs deps.sh GROUP on a release; its stderr goes to $work/stderr.
-release() {
+# Runs deps.sh GROUPS on a release: INSTALLED and ARCHIVE are "NAME VERSION" lists, and
+# "-NAME" in ARCHIVE takes out a package the release would have. LISTS "none" stands
+# for a machine whose package lists were never fetched. Its stderr goes to $work/stderr
+# and its exit status to $status.
+run() {
     FAKE=$work/$1
-    mkdir -p "$FAKE"
+    mkdir -p "$FAKE/lists"
     : >"$FAKE/apt-get.log"
+    [ "${5:-}" = none ] || : >"$FAKE/lists/deb.debian.org_dists_main_binary-amd64_Packages"
     printf '%s\n' "$2" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/installed"
     printf '%s\n' "$3" | tr ',' '\n' | sed 's/^ *//' >"$FAKE/archive"
-    for p in $play $rest; do grep -q "^$p " "$FAKE/archive" || echo "$p 1.0" >>"$FAKE/archive"; done
-    FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" $4 2>"$work/stderr" ||
-        { cat "$work/stderr" >&2; fail "$1: deps.sh $4 failed"; }
+    for p in $play $rest; do
+        grep -q -e "^$p " -e "^-$p\$" "$FAKE/archive" || echo "$p 1.0" >>"$FAKE/archive"
+    done
+    status=0
+    FAKE=$FAKE TOPOQUIZ_APT_LISTS=$FAKE/lists PATH="$work/bin:$PATH" \
+        sh "$source/tools/deps.sh" $4 2>"$work/stderr" || status=$?
 }
+release() {
+    run "$@"
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "$1: deps.sh $4 failed"; }
+}
+updated() { grep -q '^update' "$FAKE/apt-get.log"; }
 # The packages the last run asked apt-get to install, sorted, on one line.
 installs() {
     grep '^install' "$FAKE/apt-get.log" | tr ' ' '\n' | grep -v '^-' | grep -v '^install$' | sort | paste -sd' ' -
 }
 expect() {
-    [ "$(installs)" = "$(echo "$2" | tr ' ' '\n' | sort | paste -sd' ' -)" ] ||
+    [ "$(installs)" = "$(printf '%s\n' $2 | sort | paste -sd' ' -)" ] ||
         fail "$1: installed '$(installs)', expected '$2'"
 }
 
 # Playing needs none of the test packages.
 release play-only "" "" play
 expect play-only "$play"
+! updated || fail "play-only: apt-get updated lists that were there and knew every package"
 
 # Each release names clang's runtime differently.
 release current "" "clang 1:14.0-55.7, libclang-rt-dev 1:14.0-55.7" test
@@ -68,11 +81,27 @@ expect versioned "$play $rest libclang-rt-15-dev"
 release common "" "clang 1:14.0-55, libclang-common-14-dev 1:14.0.0-1" test
 expect common "$play $rest libclang-common-14-dev"
 
-# A release without any of them: everything else, and one line on what goes.
-release none "" "clang 1:13.0-53" test
-expect none "$play $rest"
-[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'fuzz targets' "$work/stderr" ||
-    fail "none: expected one line about the fuzz targets, got: $(cat "$work/stderr")"
+# A release without any of them, nor two plain packages of the tests: the package lists
+# are fetched anew, then everything else is installed and one line says what goes.
+release none "" "clang 1:13.0-53, -lintian, -libvterm-dev" test
+expect none "$play $(echo " $rest " | sed 's/ lintian / /; s/ libvterm-dev / /')"
+updated || fail "none: apt-get did not update the lists for the unknown packages"
+[ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'fuzz targets' "$work/stderr" &&
+    grep -q 'lintian' "$work/stderr" && grep -q 'libvterm-dev' "$work/stderr" ||
+    fail "none: expected one line on lintian, libvterm-dev and the fuzz targets, got: $(cat "$work/stderr")"
+
+# A package the game needs, or one asked for by name, that the release lacks: nothing
+# is installed and one line names it.
+for case in "libsdl2-dev test" "xvfb play xvfb"; do
+    set -- $case
+    lacks=$1
+    shift
+    run "lacks-$lacks" "" "-$lacks" "$*"
+    [ "$status" -ne 0 ] || fail "lacks-$lacks: deps.sh $* succeeded without $lacks"
+    [ -z "$(installs)" ] || fail "lacks-$lacks: installed '$(installs)'"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "no $lacks:" "$work/stderr" ||
+        fail "lacks-$lacks: expected one line naming $lacks, got: $(cat "$work/stderr")"
+done
 
 # Already there, under the name of the installed clang: nothing to do.
 installed_all=$(for p in $play $(echo "$rest" | sed "s/clang //"); do printf '%s 1.0,' "$p"; done)
@@ -83,12 +112,9 @@ release done "${installed_all}clang 1:16.0-57, libclang-rt-16-dev 1:16.0.6-1" ""
 release partial "cmake 3.25, g++ 12, make 4.3, libclang-rt-dev 1" "" ""
 expect partial "pkg-config libncurses-dev libsdl2-dev $rest"
 
-# No package lists yet: update them before installing.
-FAKE=$work/fresh
-mkdir -p "$FAKE"
-: >"$FAKE/installed"
-echo "cmake 3.25" >"$FAKE/archive"
-FAKE=$FAKE PATH="$work/bin:$PATH" sh "$source/tools/deps.sh" play 2>/dev/null || true
+# No package lists yet, though the release has every package: update them first.
+release fresh "" "" play none
+expect fresh "$play"
 [ "$(head -n1 "$FAKE/apt-get.log")" = "update -q" ] ||
     fail "fresh: apt-get did not update first: $(cat "$FAKE/apt-get.log")"
 
