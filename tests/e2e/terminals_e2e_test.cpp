@@ -47,7 +47,7 @@ TEST(e2eTerminals, CtrlSAndCtrlQAreRefusedKeysAndNeverStopTheScreen) {
 // Without an alternate screen the shell's prompt comes below what the game showed last:
 // the main loop's cleared screen, not the title.
 TEST(e2eTerminals, TerminalWithoutAlternateScreenIsLeftCleared) {
-    for (const char* type : {"linux", "vt220"}) {
+    for (const char* type : {"linux", "vt100", "vt220", "ansi"}) {
         SCOPED_TRACE(type);
         PtyOptions options;
         options.environment = {{"TERM", type}};
