@@ -69,15 +69,15 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
     EXPECT_EQ(textAt(*terminal, 18, 41, 10), "L. Limburg");
     EXPECT_EQ(textAt(*terminal, 19, 41, 2), "  ");
-    sendBytes(*terminal, "x");
-    pumpFor(*terminal, 0.5);
-    EXPECT_EQ(textAt(*terminal, 14, 24, 1), " ") << "X is no province's letter";
-    EXPECT_TRUE(terminal->cursorVisible);
-
-    // The first place not in Groningen makes A a fault; the next question follows it.
+    // X and then A: the picker reads keys in order, so the letter it echoes tells whether
+    // it took X. The first place not in Groningen makes A a fault; the next question
+    // follows it.
     const std::string place = questionPlace(*terminal);
-    sendBytes(*terminal, "a");
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, "A", 10)) << screenText(*terminal);
+    sendBytes(*terminal, "xa");
+    ASSERT_TRUE(pumpUntil(
+        *terminal, [&] { return textAt(*terminal, 14, 24, 1) != " "; }, 10))
+        << screenText(*terminal);
+    ASSERT_EQ(textAt(*terminal, 14, 24, 1), "A") << "X is no province's letter";
     ASSERT_TRUE(waitForQuestion(*terminal, 15)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
 
