@@ -250,10 +250,10 @@ TEST_F(e2eDying, WindowShrunkMidQuestionComesBackWholeWithTheGameAsItWas) {
     ASSERT_TRUE(waitForText(*terminal, 18, 13, "G O E D", 10)) << screenText(*terminal);
 
     ASSERT_TRUE(waitForQuestion(*terminal, 20)) << screenText(*terminal);
-    pumpFor(*terminal, 0.2);
-    ASSERT_EQ(textAt(*terminal, 3, 5, 16), "SCORE 1 :     10");
-    ASSERT_EQ(textAt(*terminal, 7, 1, 3), "╔══");
-    ASSERT_EQ(textAt(*terminal, 4, 55, 22), "HOOGSTE SCORE :    120");
+    ASSERT_TRUE(waitForText(*terminal, 3, 5, "SCORE 1 :     10", 10) &&
+                waitForText(*terminal, 7, 1, "╔══", 10) &&
+                waitForText(*terminal, 4, 55, "HOOGSTE SCORE :    120", 10))
+        << screenText(*terminal);
     const ScreenShot before = screenShot(*terminal);
     place = questionPlace(*terminal);
     right = levelOneCountryLetter(place);
@@ -267,12 +267,16 @@ TEST_F(e2eDying, WindowShrunkMidQuestionComesBackWholeWithTheGameAsItWas) {
             << screenText(*terminal);
         EXPECT_EQ(screenText(*terminal).find("Kies het land:"), std::string::npos);
         sendBytes(*terminal, std::string(1, wrongLetter(right))); // dropped: nobody sees it
-        pumpFor(*terminal, 0.5);
+        // The program reads its keys each time it has drawn a new size, so once it shows a
+        // size given after the letter, it has read the letter while still too small. A
+        // letter kept back would be read before the right one typed below, and judged.
+        resizeTerminal(*terminal, rows, columns - 1);
+        const std::string size =
+            "(" + std::to_string(columns - 1) + "x" + std::to_string(rows) + ",";
+        ASSERT_TRUE(waitForTextAnywhere(*terminal, size, 10)) << screenText(*terminal);
 
         resizeTerminal(*terminal, 25, 80);
         EXPECT_TRUE(waitForScreen(*terminal, before, 10)) << screenText(*terminal);
-        pumpFor(*terminal, 0.5); // a key kept back would be answered by now
-        EXPECT_TRUE(screenShot(*terminal) == before) << screenText(*terminal);
         EXPECT_TRUE(waitForQuestion(*terminal, 10)) << "the picker no longer waits";
         EXPECT_EQ(questionPlace(*terminal), place);
     }

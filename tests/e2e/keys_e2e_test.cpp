@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 
@@ -48,11 +49,24 @@ const Sequence notEsc[] = {
     {"Shift+Tab", "\x1b[Z"},
 };
 
-class e2eKeys : public ::testing::TestWithParam<const char*> {};
+struct TerminalType {
+    const char* name;
+    // Tested only where the system has its entry: elsewhere the program would play on
+    // a fallback entry, which another row tests already.
+    bool ifPresent;
+};
+
+// The name alone, in the test's description.
+void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.name; }
+
+class e2eKeys : public ::testing::TestWithParam<TerminalType> {};
 
 TEST_P(e2eKeys, KeypadAndAltAreNeverEscAndALoneEscStillIs) {
+    if (GetParam().ifPresent && !terminfoHasEntry(GetParam().name)) {
+        GTEST_SKIP() << "no terminfo entry for " << GetParam().name;
+    }
     PtyOptions options;
-    options.environment = {{"TERM", GetParam()}};
+    options.environment = {{"TERM", GetParam().name}};
     PtyHandle terminal = startProgram(options);
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     for (const Sequence& sequence : notEsc) {
@@ -87,18 +101,20 @@ TEST_P(e2eKeys, KeypadAndAltAreNeverEscAndALoneEscStillIs) {
 }
 
 // Test names cannot hold "-".
-std::string testName(const ::testing::TestParamInfo<const char*>& terminalType) {
-    std::string name = terminalType.param;
+std::string testName(const ::testing::TestParamInfo<TerminalType>& terminalType) {
+    std::string name = terminalType.param.name;
     for (char& c : name) {
         if (c == '-') c = '_';
     }
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, e2eKeys,
-                         ::testing::Values("xterm-256color", "tmux-256color", "screen-256color",
-                                           "linux", "rxvt-unicode", "vt220"),
-                         testName);
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, e2eKeys,
+    ::testing::Values(TerminalType{"xterm-256color", false}, TerminalType{"tmux-256color", false},
+                      TerminalType{"screen-256color", false}, TerminalType{"linux", false},
+                      TerminalType{"rxvt-unicode", true}, TerminalType{"vt220", false}),
+    testName);
 
 } // namespace
 } // namespace topoquiz

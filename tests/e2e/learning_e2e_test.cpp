@@ -72,14 +72,10 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
     EXPECT_EQ(textAt(*terminal, 18, 41, 10), "L. Limburg");
     EXPECT_EQ(textAt(*terminal, 19, 41, 2), "  ");
-    sendBytes(*terminal, "x");
-    pumpFor(*terminal, 0.5);
-    EXPECT_EQ(textAt(*terminal, 14, 24, 1), " ") << "X is no province's letter";
-    EXPECT_TRUE(terminal->cursorVisible);
-
     // A wrong province on purpose, so that the review has a fault to show; the next
     // question follows it. The program is tested from outside, so the test keeps its own
-    // copy of the provinces, A to L, and of the first level's places.
+    // copy of the provinces, A to L, and of the first level's places. X goes just before the wrong
+    // letter: the picker reads keys in order, so the letter it echoes tells whether it took X.
     const char* const provinces[] = {"Groningen",    "Friesland",  "Drenthe",     "Overijssel",
                                      "Flevoland",    "Gelderland", "Utrecht",     "Noord-Holl.",
                                      "Zuid-Holland", "Zeeland",    "Noord-Brab.", "Limburg"};
@@ -94,8 +90,11 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     const auto known = levelOne.find(place);
     ASSERT_NE(known, levelOne.end()) << "not a first-level place: \"" << place << "\"";
     const char wrong = wrongLetter(known->second);
-    sendBytes(*terminal, std::string(1, static_cast<char>(std::tolower(wrong))));
-    ASSERT_TRUE(waitForText(*terminal, 14, 24, std::string(1, wrong), 10)) << screenText(*terminal);
+    sendBytes(*terminal, "x" + std::string(1, static_cast<char>(std::tolower(wrong))));
+    ASSERT_TRUE(pumpUntil(
+        *terminal, [&] { return textAt(*terminal, 14, 24, 1) != " "; }, 10))
+        << screenText(*terminal);
+    ASSERT_EQ(textAt(*terminal, 14, 24, 1), std::string(1, wrong)) << "X is no province's letter";
     ASSERT_TRUE(waitForQuestion(*terminal, 15)) << screenText(*terminal);
     EXPECT_EQ(textAt(*terminal, 22, 68, 7), "OEFENEN");
 

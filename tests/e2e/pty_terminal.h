@@ -134,6 +134,9 @@ pid_t shellJob(const PtyTerminal& terminal);
 
 double monotonicSeconds();
 
+// Whether the terminfo database the program reads has an entry of that name.
+bool terminfoHasEntry(const std::string& type);
+
 // PC palette number of an ANSI colour index 0-15 (-1 stays -1).
 int pcColour(int ansiColour);
 

@@ -47,7 +47,7 @@ TEST(e2eTerminals, CtrlSAndCtrlQAreRefusedKeysAndNeverStopTheScreen) {
 // Without an alternate screen the shell's prompt comes below what the game showed last:
 // the main loop's cleared screen, not the title.
 TEST(e2eTerminals, TerminalWithoutAlternateScreenIsLeftCleared) {
-    for (const char* type : {"linux", "vt220"}) {
+    for (const char* type : {"linux", "vt100", "vt220", "ansi"}) {
         SCOPED_TRACE(type);
         PtyOptions options;
         options.environment = {{"TERM", type}};
@@ -115,18 +115,19 @@ TEST(e2eTerminals, WindowThatStaysTooSmallIsLeftWithEsc) {
     EXPECT_TRUE(terminal->cursorVisible);
 }
 
-// Terminal types a stock terminfo lacks play on the nearest entry it has: xterm's for the
-// xterm-like ones (colours and all), a VT100's without colours for the rest.
+// Terminal types a stock terminfo lacks play on the nearest entry it has: xterm-256color
+// for the xterm-like ones (sixteen colours, bright white without bold), a VT100's without
+// colours for the rest. The real names are known where ncurses-term is installed; the
+// made-up ones take the fallback everywhere.
 TEST(e2eTerminals, UnknownTerminalTypesPlayOnTheNearestKnownEntry) {
     struct Case {
         const char* type;
         bool colours;
     };
-    const Case cases[] = {{"xterm-kitty", true},
-                          {"alacritty", true},
-                          {"foot", true},
-                          {"xterm-16color", true},
-                          {"no-such-terminal", false}};
+    const Case cases[] = {
+        {"xterm-kitty", true},      {"alacritty", true},        {"foot", true},
+        {"xterm-16color", true},    {"xterm-nosuchterm", true}, {"foot-nosuchterm", true},
+        {"no-such-terminal", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         PtyOptions options;
@@ -138,6 +139,10 @@ TEST(e2eTerminals, UnknownTerminalTypesPlayOnTheNearestKnownEntry) {
         TerminalCell bright = cellAt(*terminal, 24, 30);
         if (c.colours) {
             EXPECT_EQ(pcColour(bright.foreground), 15);
+            // On xterm, with its eight colours, it would be light grey made bold.
+            if (!terminfoHasEntry(c.type)) {
+                EXPECT_FALSE(bright.bold);
+            }
         } else {
             EXPECT_EQ(bright.foreground, -1);
             EXPECT_TRUE(bright.bold);

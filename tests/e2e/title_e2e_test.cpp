@@ -228,7 +228,8 @@ TEST(e2eTitle, MuteOpensNoSoundDevice) {
     PtyHandle terminal = startProgram(options);
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, "a");
-    pumpFor(*terminal, 0.3);
+    // Two steps of the title: it has read the key and played its refusal tone by then.
+    ASSERT_TRUE(waitForCreditSteps(*terminal, 2)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForExit(*terminal, 10));
     EXPECT_TRUE(WIFEXITED(terminal->status) && WEXITSTATUS(terminal->status) == 0);

@@ -131,8 +131,16 @@ bool NcursesDevice::open(bool sound) {
 
 void NcursesDevice::close(const ScreenModel* lastScreen) {
     if (!opened) return;
-    // Without an alternate screen what the game shows last stays for the shell.
-    if (lastScreen != nullptr && !alternateScreen) present(*lastScreen);
+    // Without an alternate screen what the game shows last stays for the shell. It is
+    // drawn afresh on a cleared screen: a terminal that wraps at the last column other
+    // than its entry says (ansi's, on most emulators) holds cells ncurses does not know.
+    if (lastScreen != nullptr && !alternateScreen) {
+        present(*lastScreen);
+        if (!tooSmall) {
+            clearok(curscr, TRUE);
+            wrefresh(stdscr);
+        }
+    }
     opened = false;
     closeAudio();
     endwin();
