@@ -30,7 +30,7 @@ constexpr double maximumLag = 0.05;
 SDL_AudioDeviceID audioDevice = 0;
 std::mutex toneMutex;
 std::vector<AudioTone> tones; // guarded by toneMutex
-double (*gameClock)() = nullptr;
+double (*timelineClock)() = nullptr;
 bool (*gameFrozen)() = nullptr;
 
 // Touched by the audio thread only.
@@ -53,7 +53,7 @@ void fillStream(void*, Uint8* stream, int length) {
     // The stream runs one buffer behind the game's clock, so that a tone queued for
     // "now" is heard whole rather than with its start cut off.
     double piece = frames / sampleRate;
-    double target = gameClock() - piece;
+    double target = timelineClock() - piece;
 
     std::lock_guard lock(toneMutex);
     bool sounding = std::any_of(tones.begin(), tones.end(), [](const AudioTone& tone) {
@@ -109,7 +109,7 @@ void fillStream(void*, Uint8* stream, int length) {
 } // namespace
 
 bool openAudio(double (*clock)(), bool (*frozen)()) {
-    gameClock = clock;
+    timelineClock = clock;
     gameFrozen = frozen;
     SDL_LogSetOutputFunction(quietLog, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
