@@ -1,6 +1,6 @@
 // TOPO-QUIZ: the program's entry. It plays in a terminal, or in a window of its own
-// (--window, or started without a terminal where there is a display); the options are
-// --help, --version, --mute and --window.
+// (--window, or started without a terminal where there is a display); game/options.cpp
+// reads the options, --help lists them.
 #include "devices/terminal/ncurses_device.h"
 #include "devices/window/window_device.h"
 #include "game/options.h"

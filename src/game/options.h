@@ -1,5 +1,6 @@
 // The command line: a few options every terminal user expects. Without any, the game
-// starts with sound, in the terminal it was started from.
+// starts with sound, in the terminal it was started from (without one, in a window where
+// there is a display).
 #pragma once
 
 #include <ostream>
