@@ -177,9 +177,8 @@ void loadHighScores() {
     int handle = -1;
     int error = openFile(highScoreFileName, true, handle);
     if (refusesWriting(error) && fileStatus(highScoreFileName) == 0) {
-        // A file that may only be read still holds the scores worth showing. On a
-        // read-only disk the first save then raises the message; a read-only file
-        // itself stays silent.
+        // A file that may only be read still holds the scores worth showing; its saves
+        // stay silent, on a read-only disk as for a read-only file.
         error = openFile(highScoreFileName, false, handle);
     }
     if (error != 0) reportFileError(openErrorKind(error));
@@ -232,10 +231,18 @@ bool saveHighScores() {
     // Read under the lock, so that no other game's save comes between this and the write.
     // The file's table is taken in when it is no longer what this run last read or wrote,
     // or when the start-up read failed and the file holds a table by now. Otherwise, or
-    // when it cannot be read, this run's own table is stored as it stands.
+    // when a silent error keeps it from being read, this run's own table is stored as it
+    // stands. A disk error ends the save before the write: written blind, the file could
+    // lose another game's entries.
     unsigned char before[tableBytes] = {};
     std::size_t beforeLength = 0;
-    const bool readBefore = readAt(handle, before, sizeof before, 0, beforeLength) == 0;
+    const int readError = readAt(handle, before, sizeof before, 0, beforeLength);
+    reportOsError(readError);
+    if (highScoreFileFailed) {
+        closeScoreFile(handle);
+        return true;
+    }
+    const bool readBefore = readError == 0;
     const bool otherTable = recordsKnown ? std::memcmp(before, knownRecords, tableBytes) != 0
                                          : readFailed && beforeLength > 0;
     if (readBefore && otherTable) mergeWithFile(before); // bytes past the end read as zero

@@ -225,6 +225,8 @@ TEST_F(HighScoreFileTest, EveryErrorOfThePlatformHasItsKind) {
         {save, FileStep::openReadWrite, EISDIR, true, false, false},
         {save, FileStep::lock, EWOULDBLOCK, true, false, false},
         {save, FileStep::lock, ENOLCK, true, false, true}, // no locks here: written unlocked
+        {save, FileStep::read, EIO, true, true, false},    // not written blind over the file
+        {save, FileStep::read, EAGAIN, true, false, true},
         {save, FileStep::write, ENOSPC, true, true, false},
         {save, FileStep::write, EDQUOT, true, true, false},
         {save, FileStep::write, EIO, true, true, false},
