@@ -18,10 +18,9 @@ namespace {
 
 void checkName(const std::string& name, std::size_t longest) {
     if (name.empty() || name.size() > longest) failure("a name of the wrong length");
-    for (char c : name) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) failure("a control code in a name");
-    }
+    // Codes 1-31 and 127 are pictures in code page 437 (☺, ♪, ⌂) and may stand in a
+    // name; code 0 is none.
+    if (name.find('\0') != std::string::npos) failure("a code 0 in a name");
 }
 
 } // namespace
