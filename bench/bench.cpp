@@ -9,6 +9,7 @@
 #include "e2e/pty_terminal.h"
 #include "game_bench.h"
 #include "measure.h"
+#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +28,7 @@ double timeToChange(PtyTerminal& terminal, const char* keys, int row, int column
                     const std::string& before, double timeoutSeconds) {
     double pressed = monotonicSeconds();
     sendBytes(terminal, keys);
-    int length = 0;
-    for (char byte : before) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    const int length = utf8Length(before);
     double changed = momentWhen(
         terminal, [&] { return textAt(terminal, row, column, length) != before; }, timeoutSeconds);
     return changed < 0 ? -1 : changed - pressed;

@@ -33,6 +33,12 @@ constexpr std::array<char32_t, 256> glyphs = {
 
 } // namespace
 
+int utf8Length(std::string_view text) {
+    int count = 0;
+    for (char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -22,4 +22,7 @@ std::string utf8(std::string_view cp437Text);
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// The characters, not bytes, of a UTF-8 text: the columns it takes on screen.
+int utf8Length(std::string_view text);
+
 } // namespace topoquiz

@@ -3,6 +3,7 @@
 #include "e2e/pty_terminal.h"
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
+#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ TEST(e2ePlay, RightAnswerFromThePlaceTableShowsGoedAndScoresTen) {
     char right = levelOneCountryLetter(place);
     ASSERT_NE(right, 0) << "not a first-level place: \"" << place << "\"";
     // The name stands centred in the 30 columns of the box.
-    int length = 0;
-    for (char byte : place) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    const int length = utf8Length(place);
     EXPECT_EQ(textAt(*terminal, 9, 16 - length / 2, length), place);
 
     sendBytes(*terminal, std::string(1, right));

@@ -63,15 +63,6 @@ int colourIndex(const VTermColor& colour, bool foreground) {
     return -2; // a direct colour: never sent by the game
 }
 
-// Number of UTF-8 characters (not bytes) in a text.
-int characterCount(std::string_view text) {
-    int count = 0;
-    for (char byte : text) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) count++;
-    }
-    return count;
-}
-
 void checkExit(PtyTerminal& terminal) {
     if (terminal.exited || terminal.pid <= 0) return;
     int status = 0;
@@ -291,7 +282,7 @@ std::string screenText(PtyTerminal& terminal) {
 
 bool waitForText(PtyTerminal& terminal, int row, int column, std::string_view text,
                  double timeoutSeconds) {
-    int length = characterCount(text);
+    int length = utf8Length(text);
     return pumpUntil(
         terminal,
         [&] {

@@ -1,5 +1,7 @@
 #include "window_e2e/x_display.h"
 
+#include "terminal/cp437.h"
+
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -121,6 +123,15 @@ bool startXDisplay(XDisplay& display, std::string& why) {
 bool windowManagerInstalled() { return onPath("openbox"); }
 
 bool startWindowManager(XDisplay& display, std::string& why) {
+    // Openbox names itself on the root window before it is done starting, and a window
+    // mapped in between can stay unmapped for good; what it runs after starting is the
+    // sign that it is ready.
+    const std::string ready =
+        (std::filesystem::temp_directory_path() /
+         ("topoquiz-openbox-" + std::to_string(getpid()) + "-" + display.name.substr(1)))
+            .string();
+    std::filesystem::remove(ready);
+    const std::string startup = "touch " + ready;
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
@@ -128,7 +139,7 @@ bool startWindowManager(XDisplay& display, std::string& why) {
         dup2(null, 1);
         dup2(null, 2);
         setenv("DISPLAY", display.name.c_str(), 1);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        execlp("openbox", "openbox", "--startup", startup.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid < 0) {
@@ -158,8 +169,14 @@ bool startWindowManager(XDisplay& display, std::string& why) {
         if (!managing) usleep(50000);
     }
     XCloseDisplay(connection);
-    if (!managing) why = "openbox did not take the screen";
-    return managing;
+    if (!managing) {
+        why = "openbox did not take the screen";
+        return false;
+    }
+    while (!std::filesystem::exists(ready) && secondsNow() < deadline) usleep(50000);
+    const bool started = std::filesystem::remove(ready);
+    if (!started) why = "openbox did not finish starting";
+    return started;
 }
 
 void stopXDisplay(XDisplay& display) {
@@ -336,8 +353,7 @@ bool waitForGameExit(WindowGame& game, double timeoutSeconds) {
 
 bool WindowPlayer::waitForText(int row, int column, const std::string& text,
                                double timeoutSeconds) {
-    int length = 0;
-    for (char byte : text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    const int length = utf8Length(text);
     return waitForScreen(
         display, game, timeoutSeconds,
         [&](const ReadScreen& shown) {
