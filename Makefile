@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 .PHONY: all deps deps-play build play test install uninstall deb clean
-.PHONY: web web-test-deps web-play
+.PHONY: web web-test-deps web-play bench-web
 
 all: build
 
@@ -122,3 +122,7 @@ web-test-deps:
 
 $(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# What the page's idle title costs the browser (bench/README.md); not a test.
+bench-web: web-test-deps
+	node bench/web_idle.mjs $(WEB_BUILD)
