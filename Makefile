@@ -11,7 +11,9 @@ BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX
 
 all: build
 
-# `make deps` installs everything `make test` needs; `make deps-play` only the game's.
+# `make deps` installs the Debian packages of the native build and its tests; `make test`
+# also runs web-test-deps, for the browser edition's test (emscripten, chromium and
+# puppeteer-core from npm, and the page built). `make deps-play` installs only the game's.
 deps:
 	@sh tools/deps.sh test
 deps-play:
