@@ -7,11 +7,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 .PHONY: all deps deps-play build play test install uninstall deb clean
-.PHONY: web web-test-deps web-play
+.PHONY: web web-test-deps web-play bench-web
 
 all: build
 
-# `make deps` installs everything `make test` needs; `make deps-play` only the game's.
+# `make deps` installs the Debian packages of the native build and its tests; `make test`
+# also runs web-test-deps, for the browser edition's test (emscripten, chromium and
+# puppeteer-core from npm, and the page built). `make deps-play` installs only the game's.
 deps:
 	@sh tools/deps.sh test
 deps-play:
@@ -122,3 +124,7 @@ web-test-deps:
 
 $(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# What the page's idle title costs the browser (bench/README.md); not a test.
+bench-web: web-test-deps
+	node bench/web_idle.mjs $(WEB_BUILD)

@@ -1,23 +1,18 @@
 // The browser edition in Debian's chromium, driven through the DevTools protocol: a whole
-// game read off the page's screen cells, the high score kept across a reload, a page
-// without storage, and the idle cost of the title screen.
+// game read off the page's screen cells, the high score kept across a reload, and a page
+// without storage. What the idle title costs is measured by bench/web_idle.mjs.
 //
 //   node page_test.mjs BUILD_WEB_FOLDER
 // With TOPOQUIZ_SCREENSHOT=FILE set it also writes a screenshot of a question (PNG).
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
+import { writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
+import {
+    openGame as openPage, screen, shown, startBrowser, startServer, textIn, waitFor,
+    waitForText, waitForTitle, webFolder,
+} from './page_support.mjs';
 
-const webFolder = resolve(process.argv[2] ?? 'build-web');
-if (!existsSync(join(webFolder, 'topoquiz.wasm'))) {
-    console.error(`page_test: no page in ${webFolder}: make web builds it`);
-    process.exit(1);
-}
-const chromium = process.env.TOPOQUIZ_CHROMIUM ?? '/usr/bin/chromium';
+const folder = webFolder('page_test', process.argv[2]);
 
 // The places of the first level, with the letters of their countries in the picker.
 // The page is tested from outside only, so the test keeps its own copy of that level.
@@ -29,95 +24,19 @@ const levelOnePlaces = {
     Moskou: 'Z',
 };
 
-// ---- A static server on a free port of 127.0.0.1 ----
-
-const types = {
-    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-};
+// The built page on a free port of 127.0.0.1, for the whole file.
 let server;
-let origin;
-
 before(async () => {
-    server = createServer((request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        const file = normalize(join(webFolder, path === '/' ? 'index.html' : path));
-        if (!file.startsWith(webFolder)) {
-            response.writeHead(403).end();
-            return;
-        }
-        try {
-            const body = readFileSync(file);
-            response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'text/plain' });
-            response.end(body);
-        } catch {
-            response.writeHead(404).end();
-        }
-    });
-    await new Promise(done => server.listen(0, '127.0.0.1', done));
-    origin = `http://127.0.0.1:${server.address().port}`;
+    server = await startServer(folder);
 });
-
 after(() => server.close());
 
-// ---- The browser ----
-
-async function startBrowser() {
-    const profile = mkdtempSync(join(tmpdir(), 'topoquiz-chromium-'));
-    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', '--disable-quic',
-        '--disable-default-apps', '--disable-extensions', '--mute-audio',
-        '--autoplay-policy=user-gesture-required'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await puppeteer.launch({
-        executablePath: chromium, headless: true, userDataDir: profile, args,
-        defaultViewport: { width: 1456, height: 880 },
-    });
-    const close = async () => {
-        await browser.close();
-        rmSync(profile, { recursive: true, force: true });
-    };
-    return { browser, close };
-}
-
-async function openGame(browser, prepare) {
-    const page = await browser.newPage();
-    const problems = [];
-    page.on('pageerror', error => problems.push(String(error)));
-    if (prepare) await page.evaluateOnNewDocument(prepare);
-    await page.goto(`${origin}/index.html`);
-    await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
-    return { page, problems };
-}
+const openGame = (browser, prepare) => openPage(browser, server.origin, prepare);
 
 // ---- Reading the screen ----
 
-const screen = page => page.evaluate(() => window.topoquiz.cells());
-
-// Text at a row and column, counted from 1.
-const textIn = (cells, row, column, length) =>
-    [...cells.text[row - 1]].slice(column - 1, column - 1 + length).join('');
-
 const attributeAt = (cells, row, column) =>
     parseInt(cells.attributes[row - 1].slice((column - 1) * 2, column * 2), 16);
-
-const shown = cells => cells.text.map((line, i) => `${String(i + 1).padStart(2)}|${line}|`).join('\n');
-
-// Polls the screen until check holds; the last screen is in the failure.
-async function waitFor(page, what, check, seconds = 20) {
-    const deadline = Date.now() + seconds * 1000;
-    let cells;
-    for (;;) {
-        cells = await screen(page);
-        const cursor = await page.evaluate(() => window.topoquiz.cursor());
-        if (check(cells, cursor)) return cells;
-        if (Date.now() > deadline) assert.fail(`no ${what} within ${seconds} s:\n${shown(cells)}`);
-        await new Promise(done => setTimeout(done, 50));
-    }
-}
-
-const waitForText = (page, row, column, text, seconds) =>
-    waitFor(page, `"${text}" at ${row},${column}`,
-        cells => textIn(cells, row, column, [...text].length) === text, seconds);
 
 // The screens throw away keys typed before their waiting loop runs; its sparkles show it.
 const sparkleIn = (cells, top, bottom, left, right) => {
@@ -126,13 +45,6 @@ const sparkleIn = (cells, top, bottom, left, right) => {
     }
     return false;
 };
-
-async function waitForTitle(page) {
-    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
-    await waitForText(page, 25, 34, '[Esc] = Einde');
-    // The credit runs along row 21 once the title's loop waits for a key.
-    await waitFor(page, 'the running credit', cells => textIn(cells, 21, 1, 80).includes('ZRM'));
-}
 
 async function waitForQuestion(page) {
     const cells = await waitFor(page, 'a question', (c, cursor) =>
@@ -176,19 +88,6 @@ const storedFile = page => page.evaluate(() => {
         return null;
     }
 });
-
-const renderersCpu = async browser => {
-    const session = await browser.target().createCDPSession();
-    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
-    await session.detach();
-    let renderer = 0;
-    let all = 0;
-    for (const process of processInfo) {
-        all += process.cpuTime;
-        if (process.type === 'renderer') renderer += process.cpuTime;
-    }
-    return { renderer, all };
-};
 
 // ---- The tests ----
 
@@ -282,20 +181,6 @@ test('a whole game on the page, its high score kept across a reload', async () =
         await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
         await waitForTitle(page);
         assert.deepEqual(await storedFile(page), expected);
-
-        // Idle on the title: what the page costs the browser while nobody plays, in the
-        // first seconds after loading (the engine still compiles the game's hot code)
-        // and in the seconds after them. Printed for the README, not judged.
-        const seconds = 10;
-        let start = await renderersCpu(browser);
-        for (const when of ['just loaded', 'settled']) {
-            await new Promise(done => setTimeout(done, seconds * 1000));
-            const end = await renderersCpu(browser);
-            console.log(`# idle title, ${when}, ${seconds} s: renderer ${
-                ((end.renderer - start.renderer) / seconds).toFixed(3)} core, whole browser ${
-                ((end.all - start.all) / seconds).toFixed(3)} core`);
-            start = end;
-        }
 
         await startOnePlayerGame(page);
         await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
