@@ -4,7 +4,10 @@
 // (SystemInfo.getProcessInfo). The first window starts as the title's loop runs, while
 // the engine may still compile the game's hot code; the later ones show it settled.
 //
-//   node bench/web_idle.mjs [BUILD_WEB_FOLDER] [--windows N] [--seconds S]
+//   node bench/web_idle.mjs [BUILD_WEB_FOLDER] [--windows N] [--seconds S] [--bare]
+// --bare measures instead a page that only does to its canvas what the title does (a
+// strip of 27 cells put every 109 ms, the canvas shown at twice its size): the floor
+// that the browser's own work for each frame sets.
 // puppeteer-core comes from tests/web/node_modules (`make web-test-deps`), through the
 // page test's own module.
 import { loadavg } from 'node:os';
@@ -13,7 +16,8 @@ import {
     openGame, renderersCpu, startBrowser, startServer, waitForTitle, webFolder,
 } from '../tests/web/page_support.mjs';
 
-const usage = 'usage: node bench/web_idle.mjs [BUILD_WEB_FOLDER] [--windows N] [--seconds S]';
+const usage =
+    'usage: node bench/web_idle.mjs [BUILD_WEB_FOLDER] [--windows N] [--seconds S] [--bare]';
 let options;
 try {
     options = parseArgs({
@@ -21,6 +25,7 @@ try {
         options: {
             windows: { type: 'string', default: '3' },
             seconds: { type: 'string', default: '10' },
+            bare: { type: 'boolean', default: false },
             help: { type: 'boolean', short: 'h' },
         },
     });
@@ -31,7 +36,8 @@ try {
 if (options.values.help) {
     console.log(`${usage}
   --windows N   settled windows after the first, just-loaded one (default 3)
-  --seconds S   length of each window in seconds (default 10)`);
+  --seconds S   length of each window in seconds (default 10)
+  --bare        a page with only the title's canvas updates, for comparison`);
     process.exit(0);
 }
 const windows = Number(options.values.windows);
@@ -41,7 +47,22 @@ if (!Number.isInteger(windows) || windows < 0 || !(seconds > 0) ||
     console.error(`web_idle: bad arguments\n${usage}`);
     process.exit(2);
 }
-const folder = webFolder('web_idle', options.positionals[0]);
+const bare = options.values.bare;
+const folder = bare ? null : webFolder('web_idle', options.positionals[0]);
+
+const barePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c" width="720" height="400"
+  style="width:1440px;height:800px;image-rendering:pixelated"></canvas>
+<script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+const strip = new ImageData(27 * 9, 16);
+let step = 0;
+(function next() {
+    strip.data.fill(step++ % 2 ? 255 : 85);
+    context.putImageData(strip, 0, 20 * 16);
+    setTimeout(next, 109);
+})();
+</script></body></html>`;
 
 const load = () => loadavg().map(l => l.toFixed(2)).join(' ');
 const core = x => `${x.toFixed(3)} core`;
@@ -67,14 +88,21 @@ const median = list => {
 const spread = list => `${[Math.min(...list), median(list), Math.max(...list)]
     .map(x => x.toFixed(3)).join(' / ')} core`;
 
-const server = await startServer(folder);
+const server = bare ? { close: async () => {} } : await startServer(folder);
 const { browser, close } = await startBrowser();
 let failed = false;
 try {
     console.log(`${await browser.version()}, headless, --disable-gpu`);
     console.log(`load average before: ${load()}`);
-    const { page, problems } = await openGame(browser, server.origin);
-    await waitForTitle(page);
+    let page;
+    let problems = [];
+    if (bare) {
+        page = await browser.newPage();
+        await page.setContent(barePage);
+    } else {
+        ({ page, problems } = await openGame(browser, server.origin));
+        await waitForTitle(page);
+    }
     // A page nobody sees stands still; measured hidden, it would cost nothing.
     if (await page.evaluate(() => document.visibilityState) !== 'visible') {
         throw new Error('the page is hidden');
@@ -85,7 +113,7 @@ try {
         const measured = await measureWindow(browser, from);
         from = measured.to;
         if (i > 0) settled.push(measured);
-        console.log(`idle title, ${i === 0 ? 'just loaded' : `settled ${i}`}, ${
+        console.log(`${bare ? 'bare page' : 'idle title'}, ${i === 0 ? 'just loaded' : `settled ${i}`}, ${
             measured.wall.toFixed(1)} s: renderer ${core(measured.renderer)}, whole browser ${
             core(measured.all)}`);
     }
