@@ -3,6 +3,7 @@
 // a test; ctest never runs it.
 //
 //   cmake --build build --target topoquiz_window_bench && build/bench/topoquiz_window_bench
+#include "measure.h"
 #include "window_e2e/x_display.h"
 
 #include <X11/Xlib.h>
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,35 +21,19 @@
 namespace topoquiz {
 namespace {
 
-// CPU seconds of all the process's threads, from the scheduler's own counts.
-double cpuSeconds(pid_t pid) {
-    std::string folder = "/proc/" + std::to_string(pid) + "/task";
-    DIR* tasks = opendir(folder.c_str());
-    if (tasks == nullptr) return 0;
-    double total = 0;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(folder + "/" + entry->d_name + "/schedstat");
-        double nanoseconds = 0;
-        if (stat >> nanoseconds) total += nanoseconds / 1e9;
-    }
-    closedir(tasks);
-    return total;
-}
-
 struct Idle {
     double game = 0;   // cores
     double server = 0; // the X server's share
 };
 
 Idle measureIdle(const WindowPlayer& player, double seconds) {
-    double gameBefore = cpuSeconds(player.game.pid);
-    double serverBefore = cpuSeconds(player.display.serverPid);
+    double gameBefore = threadCpuSeconds(player.game.pid);
+    double serverBefore = threadCpuSeconds(player.display.serverPid);
     double start = secondsNow();
     usleep(static_cast<useconds_t>(seconds * 1e6));
     double span = secondsNow() - start;
-    return {(cpuSeconds(player.game.pid) - gameBefore) / span,
-            (cpuSeconds(player.display.serverPid) - serverBefore) / span};
+    return {(threadCpuSeconds(player.game.pid) - gameBefore) / span,
+            (threadCpuSeconds(player.display.serverPid) - serverBefore) / span};
 }
 
 bool startGame(WindowPlayer& player, bool dummySound) {
