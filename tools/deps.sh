@@ -17,7 +17,7 @@ group() {
     play) echo "cmake g++ make pkg-config libncurses-dev libsdl2-dev" ;;
     test) echo "$(group play) ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian" \
         "libclang-rt-dev|libclang-rt-@CLANG@-dev|libclang-common-@CLANG@-dev" \
-        "desktop-file-utils appstream" \
+        "desktop-file-utils appstream console-setup-linux" \
         "xvfb openbox xdotool x11-apps libx11-dev" ;;
     icons) echo "librsvg2-bin" ;;
     web) echo "emscripten chromium" ;;

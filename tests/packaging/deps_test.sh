@@ -33,7 +33,7 @@ printf '#!/bin/sh\necho 0\n' >"$work/bin/id"
 chmod +x "$work/bin/"*
 
 play="cmake g++ make pkg-config libncurses-dev libsdl2-dev"
-rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream"
+rest="ninja-build libvterm-dev libgtest-dev dpkg-dev clang lintian desktop-file-utils appstream console-setup-linux"
 rest="$rest xvfb openbox xdotool x11-apps libx11-dev"
 
 # Runs deps.sh GROUPS on a release: INSTALLED and ARCHIVE are "NAME VERSION" lists, and
