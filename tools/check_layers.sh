@@ -11,7 +11,7 @@ places terminal
 state terminal places
 ui terminal places state
 learning terminal places state ui
-menus terminal places state ui
+menus terminal places state ui learning
 board terminal places state ui learning
 highscores terminal places state ui
 game terminal devices places state ui learning menus board highscores'

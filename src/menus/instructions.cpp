@@ -1,5 +1,6 @@
 #include "menus/instructions.h"
 
+#include "learning/instructions_text.h"
 #include "state/state.h"
 #include "terminal/terminal.h"
 #include "ui/waiting.h"
@@ -55,7 +56,8 @@ void offerInstructions() {
     setColour(15, 0);
     for (const PageLine& line : pageLines) {
         moveCursor(line.row, line.column, false);
-        writeText(line.text);
+        const std::string changed = learningInstructionLine(line.row);
+        writeText(changed.empty() ? line.text : changed);
         if (line.endsLine) endLine();
     }
     if (waitForKey({keys::space, keys::escape}, nullptr) == keys::escape) quitRequested = true;

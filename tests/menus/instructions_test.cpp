@@ -1,9 +1,13 @@
+#include "game/startup.h"
+#include "learning/learning.h"
 #include "menus/instructions.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting.h"
 #include "terminal/terminal.h"
 #include "ui/waiting.h"
+
+#include <map>
 
 namespace topoquiz {
 namespace {
@@ -109,6 +113,52 @@ TEST_F(InstructionsTest, ThePageShowsTheRulesUnderTheBanner) {
         }
     }
     EXPECT_EQ(characterIn(shown, 4, 10), 'O') << "Oslo in the banner";
+}
+
+// The lines that practice or a start on another level would make untrue say what holds
+// then; the others stay as they are.
+TEST_F(InstructionsTest, ThePageSaysWhatTheLearningOptionsChange) {
+    struct Case {
+        bool practice;
+        short level;
+        std::map<int, std::string> changed; // row -> text at column 5
+    };
+    const Case cases[] = {
+        {false, 4, {{13, "U begint op moeilijkheidsniveau 4."}}},
+        {true,
+         1,
+         {{11, "Bij het oefenen heeft U zoveel tijd als U wilt om te antwoorden."},
+          {19, "Een fout is niet erg: de plaats komt na een paar andere vragen terug,"},
+          {20, "tot U het goede antwoord geeft."},
+          {22, "Met de [Escape]-toets stopt U en ziet U een overzicht van de fouten."}}},
+        {true,
+         10,
+         {{11, "Bij het oefenen heeft U zoveel tijd als U wilt om te antwoorden."},
+          {13, "U begint op moeilijkheidsniveau 10."},
+          {19, "Een fout is niet erg: de plaats komt na een paar andere vragen terug,"},
+          {20, "tot U het goede antwoord geeft."},
+          {22, "Met de [Escape]-toets stopt U en ziet U een overzicht van de fouten."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.practice ? "practice" : "classic") + ", level " +
+                     std::to_string(c.level));
+        resetProgram();
+        practiceMode = c.practice;
+        startLevel = c.level;
+        ScreenModel shown;
+        sim.press("J", 1);
+        snapshotThenPress(sim, sim.time + 5, shown, " ");
+        offerInstructions();
+        for (const PageLine& line : page) {
+            const auto change = c.changed.find(line.row);
+            const std::string text = change != c.changed.end() ? change->second : line.text;
+            std::string row;
+            for (int column = 1; column <= 80; ++column)
+                row += char(characterIn(shown, line.row, column));
+            EXPECT_EQ(row, at(change != c.changed.end() ? 5 : line.column, text))
+                << "row " << line.row;
+        }
+    }
 }
 
 TEST_F(InstructionsTest, RefusedKeysBeepOnTheQuestionAndOnThePage) {
