@@ -134,8 +134,9 @@ TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
     runXdotool(display, "windowunmap " + game.window);
     usleep(6000000);
     runXdotool(display, "windowmap " + game.window);
-    // Drawn whole again once it is back.
-    ASSERT_TRUE(waitForQuestion(5)) << screen.dump();
+    // Drawn whole again once it is back. The cursor blinks, and each reading of the
+    // window takes its time on a busy machine, so a few readings may all miss it.
+    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
 
     ASSERT_TRUE(waitForText(18, 7, "T I J D   I S   O M", 30)) << screen.dump();
     double lasted = secondsNow() - asked;
