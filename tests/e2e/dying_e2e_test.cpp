@@ -100,12 +100,16 @@ struct ScreenCell {
 };
 using ScreenShot = std::vector<ScreenCell>;
 
+// What a player sees: a blank's foreground colour shows nowhere, and the program may
+// leave it from an earlier drawing or set it anew in a later one.
 ScreenShot screenShot(PtyTerminal& terminal) {
     ScreenShot shot;
     for (int row = 1; row <= terminal.rows; row++) {
         for (int column = 1; column <= terminal.columns; column++) {
             TerminalCell cell = cellAt(terminal, row, column);
-            shot.push_back({cell.text, cell.foreground, cell.background});
+            const bool blank = cell.text.empty() || cell.text == " ";
+            shot.push_back(
+                {blank ? " " : cell.text, blank ? -1 : cell.foreground, cell.background});
         }
     }
     return shot;
