@@ -96,7 +96,8 @@ TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
 
     closeWindow(display, game);
     ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
+        << game.status << " " << gameErrors(game);
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), stored);
     EXPECT_EQ(gameErrors(game), "");
 }
@@ -177,7 +178,8 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
 
     sendKeys(display, game, "Escape");
     ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
+        << game.status << " " << gameErrors(game);
 }
 
 // Under a window manager F11 fills the screen with the 4:3 picture between black bars,
@@ -219,7 +221,8 @@ TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
 
     sendKeys(display, game, "Escape");
     ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0) << game.status;
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
+        << game.status << " " << gameErrors(game);
 }
 
 } // namespace
