@@ -41,20 +41,36 @@ add_custom_command(
   VERBATIM)
 add_custom_target(topoquiz_changelog_gz ALL DEPENDS ${TOPOQUIZ_CHANGELOG_GZ})
 
-# The desktop entry, the icon and the AppStream data, for `make install` (with the
-# extra arguments none) and for the package.
+# The example list of docs/atlas.md as a file of its own, for a teacher to copy.
+set(TOPOQUIZ_EXAMPLE ${CMAKE_CURRENT_BINARY_DIR}/doc/examples/noorden.txt)
+add_custom_command(
+  OUTPUT ${TOPOQUIZ_EXAMPLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc/examples
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tools/doc_example.sh ${PROJECT_SOURCE_DIR}/docs/atlas.md
+          ${TOPOQUIZ_EXAMPLE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/atlas.md ${PROJECT_SOURCE_DIR}/tools/doc_example.sh
+  COMMENT "Writing the example place list"
+  VERBATIM)
+add_custom_target(topoquiz_example ALL DEPENDS ${TOPOQUIZ_EXAMPLE})
+
+# The desktop entry, the icon, the AppStream data and the documents that --help and the
+# manual page point to, for `make install` (with the extra arguments none) and for the
+# package. The documents stay uncompressed: a teacher opens and copies them as they are.
 set(TOPOQUIZ_ICON_SIZES 16 22 24 32 48 64 128 256)
-function(topoquiz_install_desktop_files)
+function(topoquiz_install_shared_files)
   set(data ${PROJECT_SOURCE_DIR}/data)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/atlas.md
+          DESTINATION share/doc/topoquiz ${ARGN})
+  install(FILES ${TOPOQUIZ_EXAMPLE} DESTINATION share/doc/topoquiz/examples ${ARGN})
   install(FILES ${data}/topoquiz.desktop DESTINATION share/applications ${ARGN})
-  install(FILES ${data}/org.example.topoquiz.metainfo.xml DESTINATION share/metainfo ${ARGN})
+  install(FILES ${data}/nl.topoquiz.topoquiz.metainfo.xml DESTINATION share/metainfo ${ARGN})
   install(FILES ${data}/icons/topoquiz.svg DESTINATION share/icons/hicolor/scalable/apps ${ARGN})
   foreach(size IN LISTS TOPOQUIZ_ICON_SIZES)
     install(FILES ${data}/icons/topoquiz-${size}.png RENAME topoquiz.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps ${ARGN})
   endforeach()
 endfunction()
-topoquiz_install_desktop_files()
+topoquiz_install_shared_files()
 
 # The package has its own component, left out of `make install`: its manual page and
 # changelog compressed, the copyright file, all as Debian has them.
@@ -64,11 +80,16 @@ install(FILES ${TOPOQUIZ_CHANGELOG_GZ} ${PROJECT_SOURCE_DIR}/data/debian/copyrig
         DESTINATION share/doc/topoquiz COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides RENAME topoquiz
         DESTINATION share/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
-topoquiz_install_desktop_files(COMPONENT debian EXCLUDE_FROM_ALL)
+topoquiz_install_shared_files(COMPONENT debian EXCLUDE_FROM_ALL)
 
-set(TOPOQUIZ_MAINTAINER
-  "TOPO-QUIZ maintainers <maintainers@users.noreply.c-seed-f88f96c3.example>"
-  CACHE STRING "Maintainer field of the Debian package")
+# The maintainer is the project, at an address that says it has no mailbox yet
+# (.invalid, RFC 2606); whoever hands out a package of their own names themselves.
+set(TOPOQUIZ_PACKAGE_MAINTAINER "" CACHE STRING
+  "Maintainer field of the Debian package, as Name <address> (empty: the project)")
+set(TOPOQUIZ_MAINTAINER "TOPO-QUIZ project <maintainers@topoquiz.invalid>")
+if(TOPOQUIZ_PACKAGE_MAINTAINER)
+  set(TOPOQUIZ_MAINTAINER ${TOPOQUIZ_PACKAGE_MAINTAINER})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME topoquiz)

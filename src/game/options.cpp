@@ -4,7 +4,9 @@
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifndef TOPOQUIZ_VERSION
@@ -102,6 +104,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
+namespace {
+
+// The documents' folder beside the program: PREFIX/games/topoquiz has them in
+// PREFIX/share/doc/topoquiz/, /usr for the package and PREFIX for `make install`. Run
+// from its build directory, the program points at the repository's docs/.
+std::string documentFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "docs/";
+    const std::filesystem::path folder = program.parent_path().parent_path() / "share/doc/topoquiz";
+    if (!std::filesystem::is_regular_file(folder / "atlas.md", error)) return "docs/";
+    return folder.string() + "/";
+}
+
+} // namespace
+
 std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; }
 
 std::string usageText() {
@@ -128,7 +146,7 @@ std::string usageText() {
            "      --review       show the places answered wrong or late after a game\n"
            "      --level N      start every player on level N (1 to 10)\n"
            "      --atlas NAME   play a built-in place list instead of the classic one\n"
-           "      --atlas FILE   play your own place list (its format: docs/atlas.md)\n"
+           "      --atlas FILE   play your own place list (its format: atlas.md, below)\n"
            "      --atlases      list the built-in place lists and exit\n"
            "\n"
            "Keys:\n"
@@ -144,7 +162,8 @@ std::string usageText() {
            "\n"
            "The ten best scores are kept in the file TOPOQUIZ.HS in the current directory;\n"
            "another place list keeps its own, TOPOQUIZ-NAME.HS.\n"
-           "More in the manual: man 6 topoquiz\n";
+           "More in the manual, man 6 topoquiz, and in " +
+           documentFolder() + "\n";
 }
 
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

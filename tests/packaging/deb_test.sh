@@ -26,13 +26,15 @@ deb="$work/out/topoquiz_${debversion}_${arch}.deb"
 [ "$(ls "$work/out" | grep -c '\.deb$')" -eq 1 ] || fail "more than one package"
 
 # The file list: the game in /usr/games, its manual page, the desktop entry, the icon,
-# the AppStream data, the Debian documents, the directories above them.
+# the AppStream data, the documents with the example list, the Debian documents, the
+# directories above them.
 dpkg-deb -c "$deb" >"$work/contents"
 awk '{ print substr($1, 1, 1), $1, $2, $6 }' "$work/contents" | sort -k4 >"$work/list"
 sizes="16 22 24 32 48 64 128 256"
 {
     for dir in usr usr/games usr/share usr/share/man usr/share/man/man6 usr/share/doc \
-        usr/share/doc/topoquiz usr/share/lintian usr/share/lintian/overrides \
+        usr/share/doc/topoquiz usr/share/doc/topoquiz/examples \
+        usr/share/lintian usr/share/lintian/overrides \
         usr/share/applications usr/share/metainfo usr/share/icons usr/share/icons/hicolor \
         usr/share/icons/hicolor/scalable usr/share/icons/hicolor/scalable/apps; do
         echo "d drwxr-xr-x root/root ./$dir/"
@@ -44,8 +46,9 @@ sizes="16 22 24 32 48 64 128 256"
     done
     echo "- -rwxr-xr-x root/root ./usr/games/topoquiz"
     for file in man/man6/topoquiz.6.gz doc/topoquiz/copyright doc/topoquiz/changelog.Debian.gz \
+        doc/topoquiz/README.md doc/topoquiz/atlas.md doc/topoquiz/examples/noorden.txt \
         lintian/overrides/topoquiz applications/topoquiz.desktop \
-        metainfo/org.example.topoquiz.metainfo.xml icons/hicolor/scalable/apps/topoquiz.svg; do
+        metainfo/nl.topoquiz.topoquiz.metainfo.xml icons/hicolor/scalable/apps/topoquiz.svg; do
         echo "- -rw-r--r-- root/root ./usr/share/$file"
     done
 } >"$work/expected"
@@ -79,6 +82,32 @@ gzip -dc "$work/root/usr/share/doc/topoquiz/changelog.Debian.gz" |
     cmp -s - "$source/data/debian/changelog" || fail "the packaged changelog differs"
 cmp -s "$work/root/usr/share/doc/topoquiz/copyright" "$source/data/debian/copyright" ||
     fail "the packaged copyright file differs"
+
+# The documents that --help and the manual page send the user to: the repository's,
+# and the example of docs/atlas.md as a list of its own that the game plays (it reads
+# the list, then finds no terminal: status 1, not the 2 of a faulty list).
+doc=$work/root/usr/share/doc/topoquiz
+for file in README.md docs/atlas.md; do
+    cmp -s "$doc/${file#docs/}" "$source/$file" || fail "the packaged ${file#docs/} differs from $file"
+done
+example=$doc/examples/noorden.txt
+grep -q '^\[keuzes\]$' "$example" && grep -qx 'titel: Het noorden' "$example" ||
+    fail "the example list is not the complete example of docs/atlas.md: $(head -n 3 "$example")"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/games/topoquiz" --atlas "$example" \
+    </dev/null >/dev/null 2>"$work/example.err" || status=$?
+[ "$status" -eq 1 ] && ! grep -q 'noorden.txt:' "$work/example.err" ||
+    fail "the example list does not load (status $status): $(cat "$work/example.err")"
+"$work/root/usr/games/topoquiz" --help >"$work/help"
+grep -qx "More in the manual, man 6 topoquiz, and in $doc/" "$work/help" ||
+    fail "--help does not point at the installed documents: $(tail -n 1 "$work/help")"
+# Every document the manual page names is in the package.
+gzip -dc "$work/root/usr/share/man/man6/topoquiz.6.gz" | grep -o '/usr/share/doc/topoquiz/[^ ]*' |
+    sort -u >"$work/named"
+[ -s "$work/named" ] || fail "the manual page names no installed document"
+while read -r path; do
+    [ -e "$work/root$path" ] || fail "the manual page names $path, which the package lacks"
+done <"$work/named"
 for size in $sizes; do
     png="$work/root/usr/share/icons/hicolor/${size}x$size/apps/topoquiz.png"
     # A PNG's width and height are the big-endian words at bytes 16 and 20.
@@ -101,16 +130,28 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian"; }
 
 # `make install` (the files outside the package's component): the game in games/, the
-# plain manual page, and the desktop files of the package.
+# plain manual page, the documents and the desktop files of the package.
 DESTDIR="$work/install" "$cmake" --install "$build" --prefix /opt/tq --component Unspecified \
     >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 rm -f "$build/install_manifest_Unspecified.txt"
 (cd "$work/install/opt/tq" && find . -type f | sort) >"$work/installed"
 (cd "$work/root/usr" && find . -type f | sort |
-    sed 's|^./share/man/man6/topoquiz.6.gz$|./share/man/man6/topoquiz.6|; \|^./share/doc/|d; \|^./share/lintian/|d') \
+    sed 's|^./share/man/man6/topoquiz.6.gz$|./share/man/man6/topoquiz.6|; \|^./share/lintian/|d' |
+    sed '\|^./share/doc/topoquiz/copyright$|d; \|^./share/doc/topoquiz/changelog.Debian.gz$|d') \
     >"$work/installed.expected"
 diff -u "$work/installed.expected" "$work/installed" >&2 || fail "unexpected files from make install"
 cmp -s "$work/install/opt/tq/share/man/man6/topoquiz.6" "$source/docs/topoquiz.6" ||
     fail "the installed manual page differs from docs/topoquiz.6"
+
+# Nothing installed points at a made-up place: no placeholder domain in any file, its
+# compressed ones read, nor in the package's fields.
+for tree in "$work/root" "$work/install"; do
+    find "$tree" -type f | while read -r file; do
+        case $file in *.gz) gzip -dc "$file" ;; *) cat "$file" ;; esac |
+            grep -a -o -i -E '[a-z0-9.-]*(example\.(org|com|net)|\.example)\b' | sed "s|^|${file#"$work"}: |"
+    done
+done >"$work/placeholders"
+dpkg-deb -f "$deb" | grep -i -E 'example\.(org|com|net)|\.example\b' >>"$work/placeholders" || true
+[ ! -s "$work/placeholders" ] || { cat "$work/placeholders" >&2; fail "placeholder addresses installed"; }
 
 echo "ok: $(basename "$deb"), Depends: $depends"

@@ -13,14 +13,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
 desktop=$source/data/topoquiz.desktop
-metainfo=$source/data/org.example.topoquiz.metainfo.xml
+metainfo=$source/data/nl.topoquiz.topoquiz.metainfo.xml
 
-# Hints are advice (Game and Education are both main categories, on purpose).
+# Not even a hint: one main category puts the game in one menu.
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || true
-if grep -v ': hint: ' "$work/desktop.log" | grep -q .; then
+if [ -s "$work/desktop.log" ]; then
     cat "$work/desktop.log" >&2
     fail "desktop-file-validate"
 fi
+grep -q '^Categories=.*;Geography;' "$desktop" || fail "the desktop entry lost Geography"
 # Started from a menu the game has no terminal: it opens its window.
 grep -qx 'Exec=topoquiz --window' "$desktop" || fail "the desktop entry does not start the window"
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
@@ -30,7 +31,15 @@ for key in Name Comment; do
 done
 
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
-    { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+    { cat "$work/appstream.log" >&2; fail "appstreamcli validate --no-net"; }
+# Online the validator also fetches every address the data names (none today, so it
+# needs no network); a machine that cannot look up freedesktop.org has none to fetch with.
+if ! grep -q 'https\{0,1\}://' "$metainfo" || getent hosts www.freedesktop.org >/dev/null 2>&1; then
+    appstreamcli validate --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
+        { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+else
+    echo "no network: the addresses in the AppStream data were not fetched"
+fi
 grep -q '<launchable type="desktop-id">topoquiz.desktop</launchable>' "$metainfo" ||
     fail "the AppStream data does not name topoquiz.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" ||
