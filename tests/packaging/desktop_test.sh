@@ -1,6 +1,6 @@
 #!/bin/sh
 # The desktop entry and the AppStream data pass their validators and agree with the
-# build; the icon is what tools/icon.sh draws from the title's letters today.
+# build; the icons are what tools/icon.sh draws from the title's letters today.
 # Usage: desktop_test.sh SOURCE_DIR VERSION
 set -eu
 source=$1 version=$2
@@ -48,6 +48,8 @@ grep -q "<release version=\"$version\"" "$metainfo" ||
 mkdir -p "$work/tree/data/icons"
 cp -R "$source/src" "$work/tree/"
 (cd "$work/tree" && sh "$source/tools/icon.sh") || fail "tools/icon.sh failed"
-cmp -s "$work/tree/data/icons/topoquiz.svg" "$source/data/icons/topoquiz.svg" ||
-    fail "data/icons/topoquiz.svg is not what tools/icon.sh draws (run: sh tools/icon.sh --png)"
+for icon in topoquiz.svg topoquiz-16.svg; do
+    cmp -s "$work/tree/data/icons/$icon" "$source/data/icons/$icon" ||
+        fail "data/icons/$icon is not what tools/icon.sh draws (run: sh tools/icon.sh --png)"
+done
 echo ok
