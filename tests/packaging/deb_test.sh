@@ -8,7 +8,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in dpkg dpkg-deb gzip; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
-command -v lintian >/dev/null 2>&1 || fail "no lintian (make deps installs it)"
+for tool in lintian appstreamcli; do
+    command -v "$tool" >/dev/null 2>&1 || fail "no $tool (make deps installs it)"
+done
 command -v readelf >/dev/null 2>&1 || fail "no readelf (binutils)"
 
 work=$(mktemp -d)
@@ -101,6 +103,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/games/topoquiz" --atlas "$exam
 "$work/root/usr/games/topoquiz" --help >"$work/help"
 grep -qx "More in the manual, man 6 topoquiz, and in $doc/" "$work/help" ||
     fail "--help does not point at the installed documents: $(tail -n 1 "$work/help")"
+# The AppStream data as installed, with the desktop entry and icons beside it (the
+# addresses it names, none today, are fetched by the desktop test).
+appstreamcli validate-tree --pedantic --no-net "$work/root" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli validate-tree"; }
 # Every document the manual page names is in the package.
 gzip -dc "$work/root/usr/share/man/man6/topoquiz.6.gz" | grep -o '/usr/share/doc/topoquiz/[^ ]*' |
     sort -u >"$work/named"
