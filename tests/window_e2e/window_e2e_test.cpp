@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -223,6 +224,20 @@ TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
     ASSERT_TRUE(waitForGameExit(game, 10));
     EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
         << game.status << " " << gameErrors(game);
+}
+
+// The display going away under the game (its server ends): status 1 and one line on
+// stderr that says so, as the manual page tells.
+TEST_F(WindowE2eTest, ALostDisplayEndsWithStatus1AndALine) {
+    ASSERT_TRUE(start({"--window", "--mute"}));
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    stopXDisplay(display);
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 1)
+        << game.status << " " << gameErrors(game);
+    const std::string errors = gameErrors(game);
+    EXPECT_NE(errors.find(display.name), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 } // namespace
