@@ -1,10 +1,10 @@
 #!/bin/sh
 # Draws the icon from the title's block letters (titleBlockRows in src/): TOPO over
 # QUIZ, one square per half character cell, white with a few of the title's sparkle
-# colours, on black. Four words do not fit 16 pixels, so the smallest icon is drawn for
-# its size: T and Q, the initials, one pixel per half cell, white on black. Writes
-# data/icons/topoquiz.svg and topoquiz-16.svg, and with --png the PNGs beside them
-# (rsvg-convert, Debian package librsvg2-bin).
+# colours, on black. Four words do not fit 16, 22 or 24 pixels, so the small icons are
+# drawn for their size: T and Q, the initials, one pixel per half cell, white on black.
+# Writes data/icons/topoquiz.svg and topoquiz-16.svg, -22.svg and -24.svg, and with
+# --png the PNGs beside them (rsvg-convert, Debian package librsvg2-bin).
 # Usage: tools/icon.sh [--png]    (from the top of the repository)
 set -eu
 out=data/icons
@@ -50,15 +50,17 @@ END {
     print "</svg>"
 }' "$out/.rows" >"$out/topoquiz.svg"
 
-# The 16 by 16 one: T (title column 6) and Q (column 43), each six pixels by ten,
-# at whole pixels so that nothing is blurred.
-awk '
+# The small ones: T (title column 6) and Q (column 43), each six pixels by ten, two
+# apart, in the middle at whole pixels so that nothing is blurred.
+for small in 16 22 24; do
+awk -v size="$small" '
 { row[NR] = $0 }
 END {
     print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    print "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
-    print "  <rect width=\"16\" height=\"16\" rx=\"2\" fill=\"#000000\"/>"
-    split("6 43", column, " "); split("1 9", left, " ")
+    printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n", size, size, size, size
+    printf "  <rect width=\"%d\" height=\"%d\" rx=\"%d\" fill=\"#000000\"/>\n", size, size, int(size / 8)
+    split("6 43", column, " ")
+    left[1] = int((size - 14) / 2); left[2] = left[1] + 8; top = int((size - 10) / 2)
     for (letter = 1; letter <= 2; letter++)
         for (r = 1; r <= 5; r++) for (half = 0; half < 2; half++) {
             start = -1
@@ -67,18 +69,21 @@ END {
                 lit = g == "F" || (half == 0 && g == "T") || (half == 1 && g == "B")
                 if (lit && start < 0) start = c
                 if (!lit && start >= 0) {
-                    printf "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#FFFFFF\"/>\n", left[letter] + start, 3 + (r - 1) * 2 + half, c - start
+                    printf "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#FFFFFF\"/>\n", left[letter] + start, top + (r - 1) * 2 + half, c - start
                     start = -1
                 }
             }
         }
     print "</svg>"
-}' "$out/.rows" >"$out/topoquiz-16.svg"
+}' "$out/.rows" >"$out/topoquiz-$small.svg"
+done
 rm -f "$out/.rows"
 
 if [ "${1:-}" = --png ]; then
-    rsvg-convert "$out/topoquiz-16.svg" -o "$out/topoquiz-16.png"
-    for size in 22 24 32 48 64 128 256; do
+    for size in 16 22 24; do
+        rsvg-convert "$out/topoquiz-$size.svg" -o "$out/topoquiz-$size.png"
+    done
+    for size in 32 48 64 128 256; do
         rsvg-convert -w "$size" -h "$size" "$out/topoquiz.svg" -o "$out/topoquiz-$size.png"
     done
 fi

@@ -48,7 +48,7 @@ grep -q "<release version=\"$version\"" "$metainfo" ||
 mkdir -p "$work/tree/data/icons"
 cp -R "$source/src" "$work/tree/"
 (cd "$work/tree" && sh "$source/tools/icon.sh") || fail "tools/icon.sh failed"
-for icon in topoquiz.svg topoquiz-16.svg; do
+for icon in topoquiz.svg topoquiz-16.svg topoquiz-22.svg topoquiz-24.svg; do
     cmp -s "$work/tree/data/icons/$icon" "$source/data/icons/$icon" ||
         fail "data/icons/$icon is not what tools/icon.sh draws (run: sh tools/icon.sh --png)"
 done
