@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 namespace topoquiz {
@@ -28,6 +29,19 @@ int truncateFile(int handle, off_t length);
 int syncFile(int handle);
 // Closes the handle in every case; the result tells whether the close itself went well.
 int closeFile(int handle);
+
+// A file the game was given by name (a place list on the command line), read whole.
+struct NamedFile {
+    std::string text;
+    int osError = 0;     // the errno of a failed open or read, else 0
+    std::string problem; // why it cannot be used, as a message says it; empty when read
+};
+
+// Opens the file first, without blocking and without taking it as a terminal, then
+// looks at what was opened (a regular file of at most largest bytes) and only then
+// reads it: nothing swapped in between a look by name and the open, no pipe, device or
+// endless file in /proc, can make the game hang or fill its memory.
+NamedFile readNamedFile(const char* name, std::size_t largest);
 
 // From now on every call of step fails with osError, without touching the file;
 // osError 0 lets the step work again.
