@@ -130,6 +130,17 @@ int fileStatus(const char* name, bool* isSocket) {
     return 0;
 }
 
+bool modeRefusesWriting(int handle) {
+    struct stat status;
+    if (::fstat(handle, &status) != 0) return false; // the write itself will tell
+    if (status.st_uid == ::geteuid()) return (status.st_mode & S_IWUSR) == 0;
+    bool inGroup = status.st_gid == ::getegid();
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int k = 0; k < count && !inGroup; ++k) inGroup = groups[k] == status.st_gid;
+    return (status.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) == 0;
+}
+
 int lockFile(int handle, bool exclusive) {
     if (int error = injected(FileStep::lock)) return error;
     // Reading happens at start-up, which must not keep the player waiting long.

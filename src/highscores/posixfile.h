@@ -19,6 +19,10 @@ int openFile(const char* name, bool readWrite, int& handle);
 // 0 when the file exists, ENOENT when it does not, another errno when that cannot be told;
 // isSocket tells whether what is there is a socket.
 int fileStatus(const char* name, bool* isSocket = nullptr);
+// Whether the file's mode bits refuse the player writing it, whatever the access the
+// system grants: root may write a file of mode 444, but its owner made it read-only.
+// The bits of the player's class count (owner, group or others, as for anyone else).
+bool modeRefusesWriting(int handle);
 // An advisory lock on the whole file, waiting a little while another program holds it.
 int lockFile(int handle, bool exclusive);
 // Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).
