@@ -148,7 +148,7 @@ std::string usageText() {
            "  high scores          space or Esc: back to the title screen\n"
            "\n"
            "The ten best scores are kept in the file TOPOQUIZ.HS in the current directory;\n"
-           "another place list keeps its own, TOPOQUIZ-NAME.HS.\n"
+           "another place list keeps its own (docs/atlas.md says which).\n"
            "More in the manual: man 6 topoquiz\n";
 }
 

@@ -5,6 +5,7 @@
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "places/places.h"
+#include "support/doc_example.h"
 #include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,12 @@ TEST_F(LearningOptions, EachListHasATableOfItsOwnUnderASafeName) {
     EXPECT_NE(tables[0], "TOPOQUIZ-NEDERLAND.HS");
     EXPECT_EQ(tables[0], tables[1]); // the same title and choices, one more place
     EXPECT_NE(tables[0], tables[2]); // another list under the same file name
+
+    // The name docs/atlas.md gives its complete example.
+    TearDown();
+    const std::string example = folder.file("noorden.txt", atlasDocExample());
+    ASSERT_EQ(run({"--atlas", example}).status, -1);
+    EXPECT_EQ(std::string(highScoreFileName), "TOPOQUIZ-NOORDEN.185C1130.HS");
 }
 
 } // namespace topoquiz
