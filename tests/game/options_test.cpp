@@ -2,6 +2,7 @@
 #include "game/options.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
+#include "highscores/posixfile.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "places/places.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -343,6 +345,37 @@ TEST_F(LearningOptions, AListThatCannotBeReadGivesOneLineAndStatus2) {
         EXPECT_EQ(outcome.err,
                   "topoquiz: atlas '" + c.file + "': cannot be read: " + c.problem + "\n");
     }
+    // A folder the player may not search: root may search any, so the look is made as
+    // another user there.
+    std::filesystem::create_directories(folder.path / "dicht");
+    const std::string shut = folder.file("dicht/lijst.txt", "titel: T\n");
+    ASSERT_EQ(chmod((folder.path / "dicht").c_str(), 0600), 0);
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        const std::string problem = readNamedFile(shut.c_str(), largestListFile).problem;
+        _exit(write(report[1], problem.data(), problem.size()) ==
+                      static_cast<ssize_t>(problem.size())
+                  ? 0
+                  : 1);
+    }
+    close(report[1]);
+    std::string problem;
+    char buffer[256];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+        problem.append(buffer, static_cast<std::size_t>(got));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(problem, "Permission denied");
+    chmod((folder.path / "dicht").c_str(), 0755);
+
     const Outcome escaped = run({"--atlas", base + "/\x1b]0;PWNED\a.txt"});
     EXPECT_EQ(escaped.err, "topoquiz: atlas '" + base +
                                "/\\x1b]0;PWNED\\x07.txt': cannot be read: No such file or "
