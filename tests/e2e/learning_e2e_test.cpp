@@ -20,6 +20,7 @@ std::vector<std::string> filesIn(const std::string& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end()); // the directory's own order is no order
     return names;
 }
 
@@ -123,8 +124,17 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForExit(*terminal, 10));
-    EXPECT_EQ(filesIn(terminal->workingDirectory),
-              std::vector<std::string>{"TOPOQUIZ-NEDERLAND.HS"});
+    // The fault is kept beside the list's high scores for the next practice.
+    EXPECT_EQ(
+        filesIn(terminal->workingDirectory),
+        (std::vector<std::string>{"TOPOQUIZ-NEDERLAND-OEFENEN.TXT", "TOPOQUIZ-NEDERLAND.HS"}));
+    std::ifstream memory(terminal->workingDirectory + "/TOPOQUIZ-NEDERLAND-OEFENEN.TXT");
+    std::string comment, line, rest;
+    std::getline(memory, comment);
+    std::getline(memory, line);
+    EXPECT_TRUE(comment.starts_with("#")) << comment;
+    EXPECT_EQ(line, place + " = " + right);
+    EXPECT_FALSE(std::getline(memory, rest)) << rest;
 }
 
 } // namespace
