@@ -41,7 +41,10 @@ std::string printable(std::string_view text) {
         }
         valid = valid && !(length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) &&
                 !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
-        const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+        // The marks that turn text round on screen count as control characters too.
+        const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
+                             (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+                             (c >= 0x2066 && c <= 0x2069);
         if (!valid || control) {
             out += '?';
             i += valid ? static_cast<std::size_t>(length) : 1;

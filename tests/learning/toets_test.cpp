@@ -315,7 +315,7 @@ TEST_F(Toets, ResultsPrintsAnAlignedTable) {
                    "\xEF\xBB\xBF"
                    "Datum en tijd,Naam,Lijst,Niveaus,Goed,Totaal,Cijfer,Fouten\r\n"
                    "2026-03-02 10:15,Anna,nederland,1,5,7,\"7,4\",Assen; Zwolle\r\n"
-                   "2026-03-02 10:20,\"Bo\x1b[2J\",klassiek,1-10,334,334,\"10,0\",\r\n"
+                   "2026-03-02 10:20,\"Bo\x1b[2J\xe2\x80\xae\",klassiek,1-10,334,334,\"10,0\",\r\n"
                    "2026-03-03 09:00,Eé\xff,Nederland,2,0,7,\"1,0\",\r\n");
     const char* argv[] = {"topoquiz", "--resultaten", "nederland", nullptr};
     std::ostringstream out, err;
@@ -327,7 +327,7 @@ TEST_F(Toets, ResultsPrintsAnAlignedTable) {
               "2026-03-02 10:15  Anna  nederland  1        5     7       7,4     Assen; Zwolle\n"
               "2026-03-03 09:00  Eé?   Nederland  2        0     7       1,0     \n");
     const std::string all = resultsTable(fileBytes(resultsFileName), "");
-    EXPECT_NE(all.find("Bo?[2J  "), std::string::npos) << all;
+    EXPECT_NE(all.find("Bo?[2J?  "), std::string::npos) << all;
     EXPECT_EQ(all.find('\x1b'), std::string::npos);
 
     std::filesystem::remove(resultsFileName);
