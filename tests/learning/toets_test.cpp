@@ -225,6 +225,24 @@ TEST_F(Toets, ALevelRangeAsksThosePlacesAndGivenUpRecordsNothing) {
               (std::vector<std::string>{"2-4", "0", "3", "1,0"}));
 }
 
+// With --practice the test has no clock, and it is still a test: it leaves the
+// practice's memory alone.
+TEST_F(Toets, WithPracticeItWaitsAsLongAsItTakes) {
+    practiceMode = true;
+    script.menuKeys = " N";
+    script.answers = "DDDDDDW";
+    script.longWait = 120; // far past a question's 22 seconds
+    play();
+
+    ASSERT_EQ(script.places.size(), 7u);
+    EXPECT_EQ(labelsSeen(script, {"message T I J D"}).size(), 0u);
+    ASSERT_EQ(resultRows.size(), 2u);
+    EXPECT_NE(resultRows[1].find("Cijfer: 8,7"), std::string::npos) << resultRows[1];
+    EXPECT_EQ(results().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ-ZEVEN-OEFENEN.TXT"));
+    EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ-OEFENEN.TXT"));
+}
+
 // A results file that cannot be written: the message once, and the game goes on.
 TEST_F(Toets, AFileThatCannotBeWrittenGetsTheMessageOnce) {
     std::filesystem::create_directory(resultsFileName); // no file can be there
