@@ -167,12 +167,11 @@ std::string usageText() {
            "                     nothing, the place comes back later; Esc shows the faults,\n"
            "                     asked first next time (--opnieuw, --fresh: forget them)\n"
            "      --review       show the places answered wrong or late after a game\n"
-           "      --toets        a test (also --test): every place once, then the grade and\n"
-           "                     a line in TOPOQUIZ-TOETS.CSV (--resultaten, --results)\n"
+           "      --toets        a test (--test): each place once, graded; see --resultaten\n"
            "      --level N      start every player on level N (1 to 10; --toets: N-M)\n"
-           "      --atlas NAME   a built-in place list, or your own FILE (see docs/atlas.md)\n"
+           "      --atlas NAME   play a built-in place list instead of the classic one\n"
+           "      --atlas FILE   play your own place list (its format: docs/atlas.md)\n"
            "      --atlases      list the built-in place lists and exit\n"
-           "      --resultaten   print the test results and exit; LIST: that list's only\n"
            "\n"
            "Keys:\n"
            "  title screen         space: play       Esc: quit the program\n"
@@ -186,7 +185,8 @@ std::string usageText() {
            "  high scores          space or Esc: back to the title screen\n"
            "\n"
            "The ten best scores are kept in the file TOPOQUIZ.HS in the current directory;\n"
-           "another place list keeps its own, TOPOQUIZ-NAME.HS. More: man 6 topoquiz\n";
+           "another place list keeps its own, TOPOQUIZ-NAME.HS.\n"
+           "More in the manual: man 6 topoquiz\n";
 }
 
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
