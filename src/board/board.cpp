@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include "learning/learning.h"
+#include "learning/toets.h"
 #include "places/places.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
@@ -69,7 +70,9 @@ void drawGameBoard(int bestScore) {
     writeAt(22, 2, std::string(78, ' '));
     writeAt(22, 5, cp437("Speler"));
     writeNumber(currentPlayer);
-    if (practiceMode) {
+    if (testMode) {
+        drawTestProgress();
+    } else if (practiceMode) {
         writeAt(22, 68, cp437("OEFENEN")); // no faults are counted
     } else {
         writeAt(22, 68, cp437("Fouten:"));
@@ -91,6 +94,12 @@ void drawGameBoard(int bestScore) {
         writeAt(6 + i, 44, countryNames[i]);
         writeAt(6 + i, 66, countryNames[13 + i]);
     }
+}
+
+void drawTestProgress() {
+    setStatusColours();
+    const std::string text = testProgressText();
+    writeAt(22, 78 - static_cast<int>(text.size()), text);
 }
 
 void addPoints(short points) {

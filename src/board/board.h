@@ -4,6 +4,8 @@ namespace topoquiz {
 // bestScore stands in the panel as the highest score so far.
 void drawGameBoard(int bestScore);
 void addPoints(short points);
+// The status bar's right end during a test: how many of its questions are answered.
+void drawTestProgress();
 // The colours of the score panel and the status bar for the display in use.
 void setPanelColours();
 void setStatusColours();

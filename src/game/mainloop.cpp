@@ -1,9 +1,11 @@
 #include "game/mainloop.h"
 
+#include "game/learning_files.h"
 #include "game/turn.h"
 #include "highscores/table.h"
 #include "learning/learning.h"
 #include "learning/review.h"
+#include "learning/toets.h"
 #include "menus/instructions.h"
 #include "menus/playercount.h"
 #include "menus/title.h"
@@ -19,16 +21,23 @@ void mainLoop() {
         if (exitRequested) break;
         offerInstructions();
         if (!quitRequested) {
-            if (practiceMode) {
-                playerCount = 1; // practice is for one
+            if (practiceMode || testMode) {
+                playerCount = 1; // practice and the test are for one
             } else {
                 choosePlayerCount();
             }
         }
-        if (!quitRequested) startNewGame();
+        if (!quitRequested) {
+            startNewGame();
+            startRememberedPractice();
+        }
         playGame(); // also when given up already: it then ends at its first check
-        if (reviewDue()) showReview();
-        if (!quitRequested) recordHighScores(); // only a game that every player finished
+        keepPracticeFaults();
+        if (testMode && !quitRequested)
+            finishTest(); // its grade, review and results line, no high scores
+        else if (reviewDue())
+            showReview();
+        if (!quitRequested && !testMode) recordHighScores(); // only a game every player finished
     }
     setColour(7, 0);
     clearScreen();

@@ -2,9 +2,12 @@
 
 #include "highscores/list_file.h"
 #include "highscores/posixfile.h"
+#include "highscores/results_file.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
+#include "learning/toets.h"
 #include "places/atlas.h"
+#include "places/places.h"
 #include "terminal/cp437.h"
 
 #include <cerrno>
@@ -24,9 +27,25 @@ namespace {
 
 constexpr std::string_view hint = "Try 'topoquiz --help'.";
 
+// The test's and the practice memory's switches, in Dutch and in English.
+bool isLearningFlag(std::string_view name) {
+    return name == "--toets" || name == "--test" || name == "--opnieuw" || name == "--fresh";
+}
+
+bool isResultsOption(std::string_view name) {
+    return name == "--resultaten" || name == "--results";
+}
+
+int levelOf(std::string_view digits) {
+    if (digits == "10") return 10;
+    if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '9') return digits[0] - '0';
+    return 0;
+}
+
 bool isKnownLongOption(std::string_view name) {
     return name == "--help" || name == "--version" || name == "--mute" || name == "--window" ||
-           name == "--atlases" || name == "--practice" || name == "--oefenen" || name == "--review";
+           name == "--atlases" || name == "--practice" || name == "--oefenen" ||
+           name == "--review" || isLearningFlag(name);
 }
 
 bool takesValue(std::string_view name) { return name == "--level" || name == "--atlas"; }
@@ -41,14 +60,16 @@ bool setValue(CommandLine& line, std::string_view name, std::string_view value) 
         line.atlas = value;
         return true;
     }
-    if (value == "10") {
-        line.level = 10;
-    } else if (value.size() == 1 && value[0] >= '1' && value[0] <= '9') {
-        line.level = value[0] - '0';
-    } else {
+    // N, or N-M for a test of several levels.
+    const auto dash = value.find('-');
+    const int first = levelOf(value.substr(0, dash));
+    const int last = dash == std::string_view::npos ? 0 : levelOf(value.substr(dash + 1));
+    if (first == 0 || (dash != std::string_view::npos && last < first)) {
         line.error = "topoquiz: invalid level '" + std::string(value) + "' (1 to 10)";
         return false;
     }
+    line.level = first;
+    line.lastLevel = last;
     return true;
 }
 
@@ -78,6 +99,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.practice = true;
         } else if (!optionsEnded && argument == "--review") {
             line.review = true;
+        } else if (!optionsEnded && (argument == "--toets" || argument == "--test")) {
+            line.test = true;
+        } else if (!optionsEnded && (argument == "--opnieuw" || argument == "--fresh")) {
+            line.fresh = true;
+        } else if (!optionsEnded && isResultsOption(argument.substr(0, argument.find('=')))) {
+            // An optional list name: after "=", or as the next argument.
+            line.results = true;
+            if (const auto equals = argument.find('='); equals != std::string_view::npos)
+                line.resultsList = argument.substr(equals + 1);
+            else if (i + 1 < argc && argv[i + 1][0] != '-')
+                line.resultsList = argv[++i];
+            return line;
         } else if (!optionsEnded && takesValue(argument)) {
             if (i + 1 >= argc) {
                 line.error =
@@ -106,6 +139,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return line;
         }
     }
+    if (line.lastLevel != 0 && !line.test)
+        line.error = "topoquiz: a range of levels goes with --toets only";
+    else if (line.fresh && !line.practice)
+        line.error = "topoquiz: option '--opnieuw' goes with --practice";
+    else if (line.fresh && line.test)
+        line.error = "topoquiz: a test asks every place once: '--opnieuw' goes without --toets";
     return line;
 }
 
@@ -128,16 +167,15 @@ std::string documentFolder() {
 std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; }
 
 std::string usageText() {
-    return "Usage: topoquiz [--mute] [--window] [--practice] [--review] [--level N]\n"
-           "                [--atlas NAME|FILE]\n"
-           "       topoquiz --help | --version | --atlases\n"
+    return "Usage: topoquiz [--mute] [--window] [--practice [--opnieuw]] [--review]\n"
+           "                [--toets] [--level N|N-M] [--atlas NAME|FILE]\n"
+           "       topoquiz --help | --version | --atlases | --resultaten [LIST]\n"
            "\n"
            "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
            "a place in Europe; press the letter of its country, one of the 26 on the screen,\n"
            "within about 22 seconds. A right answer earns 10 points, ten of them complete a\n"
            "level; a wrong or late answer is a fault, and the third fault ends your game.\n"
-           "It needs a terminal of at least 80 columns by 25 rows, or a desktop for its own\n"
-           "window.\n"
+           "It needs a terminal of 80 columns by 25 rows or more, or a desktop.\n"
            "\n"
            "Options:\n"
            "  -h, --help         show this help and exit\n"
@@ -145,11 +183,12 @@ std::string usageText() {
            "      --mute         play without sound (the game's pace stays the same)\n"
            "      --window       play in a window of its own (the default without a\n"
            "                     terminal); F11 or Alt+Enter: full screen\n"
-           "      --practice     practise alone without the clock (also --oefenen): a fault\n"
-           "                     ends nothing, the place comes back a few questions later,\n"
-           "                     Esc ends the practice and shows the faults\n"
+           "      --practice     practise alone, no clock (also --oefenen): a fault ends\n"
+           "                     nothing, the place comes back later; Esc shows the faults,\n"
+           "                     asked first next time (--opnieuw, --fresh: forget them)\n"
            "      --review       show the places answered wrong or late after a game\n"
-           "      --level N      start every player on level N (1 to 10)\n"
+           "      --toets        a test (--test): each place once, graded; see --resultaten\n"
+           "      --level N      start every player on level N (1 to 10; --toets: N-M)\n"
            "      --atlas NAME   play a built-in place list instead of the classic one\n"
            "      --atlas FILE   play your own place list (its format: atlas.md, below)\n"
            "      --atlases      list the built-in place lists and exit\n"
@@ -210,6 +249,17 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
     if (line.help) return printed(out, err, usageText());
     if (line.version) return printed(out, err, versionLine() + "\n");
     if (line.atlases) return printed(out, err, builtInAtlasList());
+    if (line.results) {
+        std::string table;
+        if (const int error = readResults(line.resultsList, table)) {
+            err << "topoquiz: " << resultsFileName << ": "
+                << (error == ENOENT ? "no test results in this directory yet"
+                                    : std::strerror(error))
+                << '\n';
+            return 1;
+        }
+        return printed(out, err, table);
+    }
     // The list is read now, before anything is shown: a faulty one starts no game.
     if (!line.atlas.empty()) {
         std::string problem;
@@ -225,6 +275,13 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
         useHighScoreFile(highScoreFileOf(line.atlas));
     }
     practiceMode = line.practice;
+    freshPractice = line.fresh;
+    testMode = line.test;
+    // A test without --level asks the whole list; with --level N, level N alone.
+    testLastLevel = static_cast<short>(line.lastLevel != 0 ? line.lastLevel
+                                       : line.level != 0   ? line.level
+                                                           : levelCount);
+    testListName = listNameOf(line.atlas);
     reviewWanted = line.review;
     if (line.level != 0) startLevel = static_cast<short>(line.level);
     mute = line.mute;

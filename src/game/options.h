@@ -9,20 +9,25 @@
 namespace topoquiz {
 
 struct CommandLine {
-    bool help = false;     // print the usage and stop
-    bool version = false;  // print the version and stop
-    bool mute = false;     // play without sound; every timing stays the same
-    bool window = false;   // play in a window of the game's own, not in the terminal
-    bool atlases = false;  // list the built-in place lists and stop
-    bool practice = false; // --practice, --oefenen: practise without the clock
-    bool review = false;   // show the faults after a game
-    int level = 0;         // the level to start on, 1-10; 0 when not given
-    std::string atlas;     // a built-in list's name or a file; empty for the classic list
-    std::string error;     // one line for stderr when the arguments are wrong; else empty
+    bool help = false;       // print the usage and stop
+    bool version = false;    // print the version and stop
+    bool mute = false;       // play without sound; every timing stays the same
+    bool window = false;     // play in a window of the game's own, not in the terminal
+    bool atlases = false;    // list the built-in place lists and stop
+    bool practice = false;   // --practice, --oefenen: practise without the clock
+    bool review = false;     // show the faults after a game
+    int level = 0;           // the level to start on, 1-10; 0 when not given
+    int lastLevel = 0;       // --level N-M: M, for the test; 0 when not given
+    bool test = false;       // --toets, --test: every place once, a grade at the end
+    bool fresh = false;      // --opnieuw, --fresh: the practice forgets the last one's faults
+    bool results = false;    // --resultaten, --results: print the test results and stop
+    std::string resultsList; // only this list's results; empty for all
+    std::string atlas;       // a built-in list's name or a file; empty for the classic list
+    std::string error;       // one line for stderr when the arguments are wrong; else empty
 };
 
-// Reads argv[1] to argv[argc - 1] in order. The first of --help, --version, --atlases
-// or a mistake decides what happens; the other options before or after it only set
+// Reads argv[1] to argv[argc - 1] in order. The first of --help, --version, --atlases,
+// --resultaten or a mistake decides what happens; the other options before or after it only set
 // what they set. --level and --atlas take the next argument, or one after "=".
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -1,5 +1,6 @@
 #include "game/startup.h"
 
+#include "game/learning_files.h"
 #include "game/mainloop.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
@@ -71,6 +72,7 @@ void resetProgram() {
     resetHighScores();
     useHighScoreFile("TOPOQUIZ.HS");
     resetLearning();
+    resetLearningFiles();
 }
 
 } // namespace topoquiz

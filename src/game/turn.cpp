@@ -6,6 +6,7 @@
 #include "highscores/file.h"
 #include "learning/learning.h"
 #include "learning/practice.h"
+#include "learning/toets.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
@@ -153,16 +154,17 @@ void playQuestion() {
     pauseAndCheck(2); // the player's choice stays in view
 
     PlayerState& player = players[currentPlayer];
+    if (testMode) drawTestProgress();
     if (timeLeft < 0) {
         lateFeedback();
-        turnOver = true;
+        turnOver = !testMode; // in a test no fault ends anything
     } else if (!answerRight) {
         wrongFeedback();
-        turnOver = !practiceMode; // in practice a fault ends nothing
+        turnOver = !practiceMode && !testMode; // nor in practice
     } else {
         rightFeedback();
         player.rightInLevel = static_cast<short>(player.rightInLevel + 1);
-        if (player.rightInLevel >= 10) completeLevel();
+        if (player.rightInLevel >= 10 && !testMode) completeLevel(); // a test climbs no levels
     }
 
     if (turnOver) {
@@ -188,6 +190,7 @@ void startNewGame() {
     players[2].level = startLevel;
     forgetRecentPlaces();
     startLearning();
+    if (testMode) startTest();
 }
 
 void playGame() {
@@ -197,8 +200,8 @@ void playGame() {
             passTurn();
             endIfQuit(); // a game given up before it began ends here, with nothing drawn
             startTurn();
-            while (!turnOver) playQuestion();
-        } while (!everyoneOut() && !quitRequested);
+            while (!turnOver && !testFinished()) playQuestion();
+        } while (!everyoneOut() && !quitRequested && !testFinished());
     } catch (const GameGivenUp&) {
     }
 }

@@ -1,6 +1,7 @@
 #include "highscores/file.h"
 
 #include "highscores/posixfile.h"
+#include "highscores/results_file.h"
 #include "highscores/table.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
@@ -275,6 +276,7 @@ void resetHighScores() {
     readFailed = false;
     fileErrorHandler = nullptr;
     newEntryRowCount = 0;
+    resetResultsFile();
     clearFileFailures();
 }
 

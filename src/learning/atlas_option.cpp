@@ -102,6 +102,13 @@ std::string highScoreFileOf(std::string_view nameOrFile) {
     return "TOPOQUIZ-" + name + "." + hexOf(hash) + ".HS";
 }
 
+std::string listNameOf(std::string_view nameOrFile) {
+    if (nameOrFile.empty()) return builtInAtlases().front().name;
+    if (const BuiltInAtlas* builtIn = findBuiltInAtlas(nameOrFile)) return builtIn->name;
+    // A file's name may be any bytes; the results file holds UTF-8 only.
+    return utf8(cp437(std::filesystem::path(std::string(nameOrFile)).stem().string()));
+}
+
 std::string builtInAtlasList() {
     std::string list;
     for (const BuiltInAtlas& builtIn : builtInAtlases()) {

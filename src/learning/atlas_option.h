@@ -26,6 +26,10 @@ std::vector<std::string> chooseAtlasOption(std::string_view nameOrFile,
 // lists of one file name apart from each other.
 std::string highScoreFileOf(std::string_view nameOrFile);
 
+// The list's name as the test results give it: "klassiek" for the classic one, a
+// built-in list's name, or a file's name without folder and extension.
+std::string listNameOf(std::string_view nameOrFile);
+
 // The lines --atlases prints: each built-in list's name, title and size.
 std::string builtInAtlasList();
 

@@ -1,6 +1,7 @@
 #include "learning/practice.h"
 
 #include "learning/review.h"
+#include "learning/toets.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
@@ -15,6 +16,7 @@ namespace topoquiz {
 bool practiceMode = false;
 bool reviewWanted = false;
 short startLevel = 1;
+bool freshPractice = false;
 
 namespace {
 
@@ -27,7 +29,9 @@ int questionNumber = 0;
 int askedPlace = 0;
 char chosenLetter = 0;
 std::vector<Missed> missed;
-std::set<int> learned; // answered right; asked again only once the level has no others
+std::set<int> learned;       // answered right; asked again only once the level has no others
+std::vector<int> askedFirst; // the last practice's faults, still to be asked
+std::vector<int> remembered; // answered wrong and not answered right since, in order
 
 bool isMissed(int place) {
     return std::any_of(missed.begin(), missed.end(),
@@ -60,6 +64,11 @@ int choosePracticePlace() {
     }
 
     if (const int due = dueMissedPlace(questionNumber)) return due;
+    if (!askedFirst.empty()) {
+        const int place = askedFirst.front();
+        askedFirst.erase(askedFirst.begin());
+        return place;
+    }
     std::vector<int> pool = freshPlaces(start, count);
     if (pool.empty()) {
         // Every place of the level is learned or waiting: the learned ones come round again.
@@ -95,11 +104,11 @@ void scheduleAgain(int place) {
 int chooseQuestionPlace() {
     ++questionNumber;
     chosenLetter = 0;
-    if (!practiceMode) {
+    if (!practiceMode && !testMode) {
         askedPlace = choosePlace();
         return askedPlace;
     }
-    askedPlace = choosePracticePlace();
+    askedPlace = testMode ? nextTestPlace() : choosePracticePlace();
     for (int i = 1; i <= 19; ++i) recentPlaces[i] = recentPlaces[i + 1];
     recentPlaces[20] = static_cast<short>(askedPlace);
     return askedPlace;
@@ -112,14 +121,26 @@ void noteOutcome(QuestionOutcome outcome) {
         ++answersOf[currentPlayer].right;
         std::erase_if(missed, [](const Missed& m) { return m.place == askedPlace; });
         learned.insert(askedPlace);
+        std::erase(remembered, askedPlace);
         return;
     }
     ++answersOf[currentPlayer].wrong;
     faultsMade.push_back({static_cast<short>(askedPlace),
                           outcome == QuestionOutcome::late ? '\0' : chosenLetter,
                           static_cast<short>(currentPlayer)});
-    if (practiceMode) scheduleAgain(askedPlace);
+    if (practiceMode && !testMode) {
+        scheduleAgain(askedPlace);
+        if (std::find(remembered.begin(), remembered.end(), askedPlace) == remembered.end())
+            remembered.push_back(askedPlace);
+    }
 }
+
+void askFirst(const std::vector<int>& places) {
+    askedFirst = places;
+    remembered = places;
+}
+
+std::vector<int> placesToRemember() { return remembered; }
 
 int practiceQuestionNumber() { return questionNumber; }
 
@@ -129,6 +150,8 @@ void startLearning() {
     chosenLetter = 0;
     missed.clear();
     learned.clear();
+    askedFirst.clear();
+    remembered.clear();
     faultsMade.clear();
     for (AnswerCounts& counts : answersOf) counts = {};
 }
@@ -137,6 +160,10 @@ void resetLearning() {
     practiceMode = false;
     reviewWanted = false;
     startLevel = 1;
+    freshPractice = false;
+    testMode = false;
+    testLastLevel = 0;
+    testListName.clear();
     startLearning();
 }
 

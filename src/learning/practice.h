@@ -5,6 +5,8 @@
 
 #include "learning/learning.h"
 
+#include <vector>
+
 namespace topoquiz {
 
 // The place of the next question: the practice's choice in practice, else choosePlace().
@@ -16,6 +18,12 @@ void noteChosenLetter(char letter);
 
 // The question's outcome, once it is known; the review and the practice take note.
 void noteOutcome(QuestionOutcome outcome);
+
+// The places a practice asks before any other (those the last practice left wrong);
+// they are also what it remembers until they are answered right.
+void askFirst(const std::vector<int>& places);
+// The places answered wrong and not answered right since, the ones asked first included.
+std::vector<int> placesToRemember();
 
 // How many questions the practice has asked; a missed place is due again at one of them.
 int practiceQuestionNumber();

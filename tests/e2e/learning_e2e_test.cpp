@@ -20,6 +20,7 @@ std::vector<std::string> filesIn(const std::string& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end()); // the directory's own order is no order
     return names;
 }
 
@@ -123,8 +124,108 @@ TEST(e2eLearning, PracticeOnTheDutchListRunsToItsReview) {
     ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
     sendBytes(*terminal, "\x1b");
     ASSERT_TRUE(waitForExit(*terminal, 10));
-    EXPECT_EQ(filesIn(terminal->workingDirectory),
-              std::vector<std::string>{"TOPOQUIZ-NEDERLAND.HS"});
+    // The fault is kept beside the list's high scores for the next practice.
+    EXPECT_EQ(
+        filesIn(terminal->workingDirectory),
+        (std::vector<std::string>{"TOPOQUIZ-NEDERLAND-OEFENEN.TXT", "TOPOQUIZ-NEDERLAND.HS"}));
+    std::ifstream memory(terminal->workingDirectory + "/TOPOQUIZ-NEDERLAND-OEFENEN.TXT");
+    std::string comment, line, rest;
+    std::getline(memory, comment);
+    std::getline(memory, line);
+    EXPECT_TRUE(comment.starts_with("#")) << comment;
+    EXPECT_EQ(line, place + " = " + right);
+    EXPECT_FALSE(std::getline(memory, rest)) << rest;
+}
+
+// A whole test on the real program with a list of two places: the grade, the review, the
+// name, the line in TOPOQUIZ-TOETS.CSV, and --resultaten printing it.
+TEST(e2eLearning, ATestRunsToItsGradeAndItsLineInTheResults) {
+    PtyOptions options;
+    char folder[] = "/tmp/tqXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    options.workingDirectory = folder;
+    std::string list =
+        "titel: Twee\n[keuzes]\nNoord\nZuid\n[niveau 1]\nHoog = Noord\nLaag = Zuid\n";
+    for (int level = 2; level <= 10; ++level)
+        list +=
+            "[niveau " + std::to_string(level) + "]\nVerder" + std::to_string(level) + " = Noord\n";
+    std::ofstream(std::string(folder) + "/twee.txt") << list;
+    options.arguments = {"--mute", "--toets", "--level", "1", "--atlas", "twee.txt"};
+    PtyHandle terminal = startProgram(options);
+    ASSERT_TRUE(waitForTitle(*terminal)) << screenText(*terminal);
+    sendBytes(*terminal, " ");
+    ASSERT_TRUE(waitForText(*terminal, 16, 29, "Wilt U instrukties? (J/N)", 10))
+        << screenText(*terminal);
+    sendBytes(*terminal, "n");
+    ASSERT_TRUE(passTurnAnnouncement(*terminal, 10)) << screenText(*terminal);
+    // One right answer and one wrong: 1 + 9 × 1/2 = 5,5.
+    std::vector<std::string> asked;
+    for (int question = 1; question <= 2; ++question) {
+        ASSERT_TRUE(waitForQuestion(*terminal, 15)) << screenText(*terminal);
+        asked.push_back(questionPlace(*terminal));
+        EXPECT_EQ(textAt(*terminal, 22, 63, 15),
+                  "Gedaan: " + std::to_string(question - 1) + " van 2");
+        const bool north = asked.back() == "Hoog";
+        sendBytes(*terminal, (question == 1) == north ? "a" : "b");
+        ASSERT_TRUE(pumpUntil(
+            *terminal, [&] { return textAt(*terminal, 14, 24, 1) != " "; }, 10));
+    }
+    const std::string missed = asked[1];
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Hoog", "Laag"}));
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "Cijfer: 5,5", 20)) << screenText(*terminal);
+    EXPECT_EQ(textAt(*terminal, 12, 35, 13), "Goed: 1 van 2");
+    const auto pressUntil = [&](const std::string& key, const std::string& text) {
+        for (int attempt = 1; attempt <= 10; ++attempt) {
+            sendBytes(*terminal, key);
+            if (waitForTextAnywhere(*terminal, text, 0.5)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pressUntil(" ", "OVERZICHT VAN DE FOUTEN")) << screenText(*terminal);
+    ASSERT_TRUE(pressUntil(" ", "Voer uw naam in")) << screenText(*terminal);
+    sendBytes(*terminal, "Els, de \"Wit\"\r");
+    ASSERT_TRUE(waitForTextAnywhere(*terminal, "De uitslag staat in TOPOQUIZ-TOETS.CSV", 10))
+        << screenText(*terminal);
+    // Space again only while the screen still stands: on the title it would start a game.
+    bool atTitle = false;
+    for (int attempt = 1; attempt <= 10 && !atTitle; ++attempt) {
+        if (waitForTextAnywhere(*terminal, "De uitslag staat in", 0)) sendBytes(*terminal, " ");
+        atTitle = waitForTitle(*terminal, 0, 0, 1);
+    }
+    ASSERT_TRUE(atTitle) << screenText(*terminal);
+    sendBytes(*terminal, "\x1b");
+    ASSERT_TRUE(waitForExit(*terminal, 10));
+    terminal.reset();
+
+    std::ifstream file(std::string(folder) + "/TOPOQUIZ-TOETS.CSV", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    const std::string header = "\xEF\xBB\xBF"
+                               "Datum en tijd,Naam,Lijst,Niveaus,Goed,Totaal,Cijfer,Fouten\r\n";
+    ASSERT_TRUE(bytes.starts_with(header)) << bytes;
+    const std::string line = bytes.substr(header.size());
+    ASSERT_GT(line.size(), 16u);
+    EXPECT_EQ(line.substr(16), ",\"Els, de \"\"Wit\"\"\",twee,1,1,2,\"5,5\"," + missed + "\r\n");
+
+    // --resultaten, from outside any terminal, in that directory.
+    const std::string command =
+        "cd " + std::string(folder) + " && " + TOPOQUIZ_BINARY + " --resultaten twee < /dev/null";
+    FILE* results = popen(command.c_str(), "r");
+    ASSERT_NE(results, nullptr);
+    std::string printed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, results)) printed += buffer;
+    EXPECT_EQ(pclose(results), 0);
+    EXPECT_TRUE(
+        printed.starts_with("Datum en tijd     Naam           Lijst  Niveaus  Goed  Totaal  "
+                            "Cijfer  Fouten\n"))
+        << printed;
+    EXPECT_NE(
+        printed.find("Els, de \"Wit\"  twee   1        1     2       5,5     " + missed + "\n"),
+        std::string::npos)
+        << printed;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

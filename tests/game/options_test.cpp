@@ -5,6 +5,7 @@
 #include "highscores/posixfile.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
+#include "learning/toets.h"
 #include "places/places.h"
 #include "support/doc_example.h"
 #include "terminal/cp437.h"
@@ -243,6 +244,54 @@ TEST_F(LearningOptions, MistakesInTheLearningOptions) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, c.message + "\n" + hintLine);
+    }
+}
+
+// --toets with its levels, and --opnieuw, as the game reads them; each needs the other
+// options it goes with.
+TEST_F(LearningOptions, TheTestAndThePracticeMemoryOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error; // "" when the game starts
+        bool test = false, fresh = false;
+        short first = 1, last = 0;
+        std::string list = "klassiek";
+    };
+    const Case cases[] = {
+        {{"--toets"}, "", true, false, 1, 10},
+        {{"--test", "--level", "4"}, "", true, false, 4, 4},
+        {{"--level=2-5", "--toets", "--atlas", "nederland"}, "", true, false, 2, 5, "nederland"},
+        {{"--toets", "--level", "3-3"}, "", true, false, 3, 3},
+        {{"--toets", "--practice"}, "", true, false, 1, 10},
+        {{"--practice", "--opnieuw"}, "", false, true},
+        {{"--fresh", "--oefenen"}, "", false, true},
+        {{"--level", "2-5"}, "topoquiz: a range of levels goes with --toets only"},
+        {{"--toets", "--level", "5-2"}, "topoquiz: invalid level '5-2' (1 to 10)"},
+        {{"--toets", "--level", "2-11"}, "topoquiz: invalid level '2-11' (1 to 10)"},
+        {{"--toets", "--level", "2-"}, "topoquiz: invalid level '2-' (1 to 10)"},
+        {{"--opnieuw"}, "topoquiz: option '--opnieuw' goes with --practice"},
+        {{"--toets", "--practice", "--fresh"},
+         "topoquiz: a test asks every place once: '--opnieuw' goes without --toets"},
+        {{"--toets=1"}, "topoquiz: option '--toets' doesn't allow an argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        TearDown();
+        const Outcome outcome = run(c.arguments);
+        if (!c.error.empty()) {
+            EXPECT_EQ(outcome.status, 2);
+            EXPECT_EQ(outcome.err, c.error + "\n" + hintLine);
+            continue;
+        }
+        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.out + outcome.err, "");
+        EXPECT_EQ(testMode, c.test);
+        EXPECT_EQ(freshPractice, c.fresh);
+        EXPECT_EQ(startLevel, c.first);
+        if (c.test) {
+            EXPECT_EQ(testLastLevel, c.last);
+        }
+        EXPECT_EQ(testListName, c.list);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "game/startup.h"
 #include "learning/learning.h"
+#include "learning/toets.h"
 #include "menus/instructions.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting.h"
+#include "terminal/cp437.h"
 #include "terminal/terminal.h"
 #include "ui/waiting.h"
 
@@ -121,8 +123,19 @@ TEST_F(InstructionsTest, ThePageSaysWhatTheLearningOptionsChange) {
     struct Case {
         bool practice;
         short level;
-        std::map<int, std::string> changed; // row -> text at column 5
+        std::map<int, std::string> changed; // row -> text at column 5 (code page 437)
+        bool test = false;
     };
+    // A test: every place once, no levels, no faults that end it; with --practice no clock.
+    const std::map<int, std::string> test = {
+        {13, cp437("In deze toets komt elke plaats van de lijst precies één keer aan de")},
+        {14, "beurt, in willekeurige volgorde. U blijft op hetzelfde niveau, en aan"},
+        {15, "het eind krijgt U een cijfer van 1 tot 10."},
+        {19, cp437("Een fout beëindigt de toets niet: elke fout staat aan het eind in het")},
+        {20, "overzicht, en de uitslag wordt met uw naam bewaard."},
+        {22, "Met de [Escape]-toets breekt U de toets af; er wordt dan niets bewaard."}};
+    std::map<int, std::string> testWithoutClock = test;
+    testWithoutClock[11] = "Bij deze toets heeft U zoveel tijd als U wilt om te antwoorden.";
     const Case cases[] = {
         {false, 4, {{13, "U begint op moeilijkheidsniveau 4."}}},
         {true,
@@ -138,12 +151,16 @@ TEST_F(InstructionsTest, ThePageSaysWhatTheLearningOptionsChange) {
           {19, "Een fout is niet erg: de plaats komt na een paar andere vragen terug,"},
           {20, "tot U het goede antwoord geeft."},
           {22, "Met de [Escape]-toets stopt U en ziet U een overzicht van de fouten."}}},
+        {false, 1, test, true},
+        {false, 3, test, true},
+        {true, 1, testWithoutClock, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.practice ? "practice" : "classic") + ", level " +
-                     std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.test ? "test, " : "") + (c.practice ? "practice" : "classic") +
+                     ", level " + std::to_string(c.level));
         resetProgram();
         practiceMode = c.practice;
+        testMode = c.test;
         startLevel = c.level;
         ScreenModel shown;
         sim.press("J", 1);
