@@ -19,43 +19,6 @@ constexpr std::size_t largestResults = 4 << 20;
 // The mark that tells a spreadsheet the file is UTF-8, before the header.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-// Valid UTF-8 without control characters passes; every other byte becomes "?".
-std::string printable(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80                   ? 1
-                     : byte >= 0xC2 && byte < 0xE0 ? 2
-                     : byte >= 0xE0 && byte < 0xF0 ? 3
-                     : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                   : 0;
-        char32_t c = length == 1   ? byte
-                     : length == 2 ? byte & 0x1F
-                     : length == 3 ? byte & 0x0F
-                                   : byte & 0x07;
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        valid = valid && !(length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) &&
-                !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
-        // The marks that turn text round on screen count as control characters too.
-        const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
-                             (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-                             (c >= 0x2066 && c <= 0x2069);
-        if (!valid || control) {
-            out += '?';
-            i += valid ? static_cast<std::size_t>(length) : 1;
-            continue;
-        }
-        out.append(text.substr(i, static_cast<std::size_t>(length)));
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -162,7 +125,7 @@ std::string resultsTable(std::string_view fileText, std::string_view list) {
     rows.insert(rows.begin(), resultsHeader());
     std::size_t columns = 0;
     for (std::vector<std::string>& row : rows) {
-        for (std::string& field : row) field = printable(field);
+        for (std::string& field : row) field = escapeControls(field);
         columns = std::max(columns, row.size());
     }
     std::vector<int> widths(columns, 0);

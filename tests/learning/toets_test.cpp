@@ -341,11 +341,11 @@ TEST_F(Toets, ResultsPrintsAnAlignedTable) {
     EXPECT_EQ(handleOptions(3, argv, out, err, mute, window), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(),
-              "Datum en tijd     Naam  Lijst      Niveaus  Goed  Totaal  Cijfer  Fouten\n"
-              "2026-03-02 10:15  Anna  nederland  1        5     7       7,4     Assen; Zwolle\n"
-              "2026-03-03 09:00  Eé?   Nederland  2        0     7       1,0     \n");
+              "Datum en tijd     Naam    Lijst      Niveaus  Goed  Totaal  Cijfer  Fouten\n"
+              "2026-03-02 10:15  Anna    nederland  1        5     7       7,4     Assen; Zwolle\n"
+              "2026-03-03 09:00  Eé\\xff  Nederland  2        0     7       1,0     \n");
     const std::string all = resultsTable(fileBytes(resultsFileName), "");
-    EXPECT_NE(all.find("Bo?[2J?  "), std::string::npos) << all;
+    EXPECT_NE(all.find("Bo\\x1b[2J\\u202e  "), std::string::npos) << all;
     EXPECT_EQ(all.find('\x1b'), std::string::npos);
 
     std::filesystem::remove(resultsFileName);

@@ -11,9 +11,11 @@
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
+#include "highscores/text_files.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "learning/practice.h"
+#include "learning/practice_memory.h"
 #include "learning/review.h"
 #include "places/atlas.h"
 #include "places/places.h"
@@ -82,14 +84,15 @@ struct SoakRun {
     };
     std::vector<Fault> faults;
     int rights[3] = {};
-    std::set<int> missed;   // answered wrong and not yet right since
-    int answersCounted = 0; // the game's count of answers at the last wait
-    int questionNumber = 0; // the game's count of questions at the last wait
-    std::string reviewPage; // the title of the review page last checked
+    std::set<int> missed;     // answered wrong and not yet right since
+    std::set<int> remembered; // what the last practice of this list left to ask first
+    int answersCounted = 0;   // the game's count of answers at the last wait
+    int questionNumber = 0;   // the game's count of questions at the last wait
+    std::string reviewPage;   // the title of the review page last checked
 
     // Some coverage, for the closing line.
     int questions = 0, highestLevel = 0, namesTyped = 0, timeOuts = 0, monochromeRuns = 0;
-    int practiceRuns = 0, tinyListRuns = 0, reviewPages = 0;
+    int practiceRuns = 0, classicRuns = 0, tinyListRuns = 0, reviewPages = 0;
     long idles = 0;
 };
 
@@ -364,7 +367,8 @@ void checkPlaceChoice(SoakRun& run) {
         }
         // In practice a place answered wrong comes back, also in a later level.
         check(run,
-              (place >= first && place <= last) || (practiceMode && run.missed.contains(place)),
+              (place >= first && place <= last) ||
+                  (practiceMode && (run.missed.contains(place) || run.remembered.contains(place))),
               [&] {
                   return std::string("place " + std::to_string(place) + " is not of level " +
                                      std::to_string(level));
@@ -563,6 +567,14 @@ void onIdle(SoakRun& run) {
         ++run.timeOuts;
     if (run.screen == ScreenKind::nameEntry && before != ScreenKind::nameEntry) ++run.namesTyped;
     if (run.screen == ScreenKind::menu && before != ScreenKind::menu) run.expert = chance(run, 20);
+    // A practice starts with the places its list's last practice left, from any level.
+    if (before == ScreenKind::title && run.screen != ScreenKind::title && practiceMode) {
+        std::string text;
+        const std::string file = practiceMemoryFileOf(highScoreFileName);
+        run.remembered.clear();
+        if (readTextFile(file.c_str(), text, 1 << 20) == 0)
+            for (const int place : readPracticeMemory(text)) run.remembered.insert(place);
+    }
     if (run.screen == ScreenKind::title) {
         run.faults.clear();
         run.missed.clear();
@@ -637,6 +649,7 @@ void restartProgram(SoakRun& run) {
     check(run, faults.empty(), [&] { return "the list " + list + " does not load: " + faults[0]; });
     useHighScoreFile(highScoreFileOf(list));
     run.practiceRuns += practiceMode ? 1 : 0;
+    run.classicRuns += practiceMode ? 0 : 1;
     run.mode = std::string(practiceMode ? "--practice" : "the game") + " --review --level " +
                std::to_string(startLevel) + " --atlas " + list;
 }
@@ -689,7 +702,10 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
               << run.namesTyped << " names typed, " << run.savesChecked << " saves checked, "
               << sim.time / 3600 << " virtual hours\n";
     EXPECT_GE(run.keysSent, run.keyTarget);
-    EXPECT_GT(run.savesChecked, 0);
+    // Practice stores no score: a seed whose runs are all practice has none to check.
+    if (run.classicRuns > 0) {
+        EXPECT_GT(run.savesChecked, 0);
+    }
     EXPECT_GT(run.reviewPages, 0);
 }
 
