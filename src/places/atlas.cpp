@@ -1,9 +1,12 @@
 #include "places/atlas.h"
 
+#include "maps/map.h"
 #include "places/places.h"
 #include "terminal/cp437.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -21,6 +24,7 @@ struct PlaceLine {
     std::string name;   // UTF-8, as written
     std::string choice; // UTF-8, as written
     short level;        // 0 when the level header was wrong
+    Position position;
 };
 
 std::string_view trim(std::string_view text) {
@@ -112,6 +116,8 @@ class Reader {
     bool titleSeen_ = false;
     bool choicesSeen_ = false;
     int lastLine_ = 1;
+    int mapLine_ = 0;
+    std::vector<std::pair<int, Position>> choicePositionLines_; // by choice: line, position
 
     void fault(int line, std::string text) { faults_.push_back({line, std::move(text)}); }
 
@@ -171,6 +177,7 @@ class Reader {
                 fault(number, "the first line must be the title: 'titel: ...'");
             }
 
+            if (section == Section::none && readMapLine(number, line)) continue;
             if (line.front() == '[') {
                 section = readHeader(number, line, level);
                 continue;
@@ -223,7 +230,9 @@ class Reader {
         return Section::none;
     }
 
-    void readChoice(int number, std::string_view name) {
+    void readChoice(int number, std::string_view line) {
+        Position position;
+        const std::string_view name = splitPosition(number, line, position);
         const auto known = choiceLines_.find(std::string(name));
         if (known != choiceLines_.end()) {
             fault(number, "choice " + quoted(name) + " is already given on line " +
@@ -233,6 +242,7 @@ class Reader {
         const auto shown = checkName(number, name, "choice", maxChoiceLength);
         choiceLines_[std::string(name)] = number;
         choiceNames_.emplace_back(name);
+        choicePositionLines_.emplace_back(number, position);
         if (static_cast<int>(choiceNames_.size()) == countryCount + 1)
             fault(number, "more than 26 choices");
         if (shown) atlas_.choices.push_back(*shown);
@@ -245,11 +255,12 @@ class Reader {
             return;
         }
         const std::string_view name = trim(line.substr(0, equals));
-        const std::string_view choice = trim(line.substr(equals + 1));
+        Position position;
+        const std::string_view choice = splitPosition(number, line.substr(equals + 1), position);
         if (choice.empty()) fault(number, "no choice after '='");
         // A place with a faulty name is still checked for its choice and fills its level.
         checkName(number, name, "place", maxPlaceLength);
-        placeLines_.push_back({number, std::string(name), std::string(choice), level});
+        placeLines_.push_back({number, std::string(name), std::string(choice), level, position});
     }
 
     void finish() {
@@ -286,7 +297,7 @@ class Reader {
                 fault(place.line, "more than " + std::to_string(placeTableSize) + " places");
             byLevel[place.level].push_back({cp437(place.name),
                                             static_cast<short>(found - choiceNames_.begin() + 1),
-                                            place.level});
+                                            place.level, place.position});
         }
         for (int level = 1; level <= levelCount; ++level) {
             if (!byLevel[level].empty()) continue;
@@ -295,6 +306,73 @@ class Reader {
         }
         for (const auto& places : byLevel)
             atlas_.places.insert(atlas_.places.end(), places.begin(), places.end());
+        checkPositionsOnMap();
+    }
+
+    // ---- The map and the positions on it ----
+
+    // "kaart: NAME" names the built-in map the list is drawn on.
+    bool readMapLine(int number, std::string_view line) {
+        if (lowerAscii(line.substr(0, 6)) != "kaart:") return false;
+        const std::string name(trim(line.substr(6)));
+        if (mapLine_ != 0) {
+            fault(number, "a second 'kaart:' line");
+        } else if (findBuiltInMap(name) == nullptr) {
+            std::string known;
+            for (const std::string& mapName : builtInMapNames())
+                known += (known.empty() ? "" : ", ") + mapName;
+            fault(number, "unknown map " + quoted(name) + "; the maps are " + known);
+        } else {
+            atlas_.mapName = name;
+        }
+        mapLine_ = number;
+        return true;
+    }
+
+    // The text before an "@ latitude, longitude", and the position after it, if any.
+    std::string_view splitPosition(int number, std::string_view text, Position& position) {
+        const std::size_t at = text.find('@');
+        if (at == std::string_view::npos) return trim(text);
+        const std::string_view written = trim(text.substr(at + 1));
+        const std::size_t comma = written.find(',');
+        double latitude = 0;
+        double longitude = 0;
+        const auto number_ = [](std::string_view part, double& value) {
+            part = trim(part);
+            const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value,
+                                                      std::chars_format::fixed);
+            return !part.empty() && error == std::errc{} && end == part.data() + part.size();
+        };
+        if (comma == std::string_view::npos || !number_(written.substr(0, comma), latitude) ||
+            !number_(written.substr(comma + 1), longitude)) {
+            fault(number, "position " + quoted(written) +
+                              " is not 'latitude, longitude' in decimal degrees");
+        } else if (std::abs(latitude) > 90 || std::abs(longitude) > 180) {
+            fault(number, "position " + quoted(written) +
+                              " is out of range (latitude -90 to 90, longitude -180 to 180)");
+        } else {
+            position = {true, latitude, longitude};
+        }
+        return trim(text.substr(0, at));
+    }
+
+    void checkPositionsOnMap() {
+        const GeoMap* map = atlas_.mapName.empty() ? nullptr : findBuiltInMap(atlas_.mapName);
+        const auto check = [&](int line, const Position& position) {
+            double x = 0;
+            double y = 0;
+            if (map != nullptr && position.given &&
+                !pixelOf(*map, position.latitude, position.longitude, x, y))
+                fault(line, "position " + std::to_string(position.latitude).substr(0, 6) + ", " +
+                                std::to_string(position.longitude).substr(0, 6) +
+                                " lies outside the map " + quoted(map->name));
+        };
+        for (const PlaceLine& place : placeLines_) check(place.line, place.position);
+        for (const auto& [line, position] : choicePositionLines_) {
+            check(line, position);
+            atlas_.choicePositions.push_back(position);
+        }
+        atlas_.choicePositions.resize(atlas_.choices.size());
     }
 };
 
