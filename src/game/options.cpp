@@ -3,6 +3,7 @@
 #include "highscores/list_file.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
+#include "places/places.h"
 
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ constexpr std::string_view hint = "Try 'topoquiz --help'.";
 
 bool isKnownLongOption(std::string_view name) {
     return name == "--help" || name == "--version" || name == "--mute" || name == "--window" ||
-           name == "--atlases" || name == "--practice" || name == "--oefenen" || name == "--review";
+           name == "--atlases" || name == "--practice" || name == "--oefenen" ||
+           name == "--review" || name == "--kaart" || name == "--map";
 }
 
 bool takesValue(std::string_view name) { return name == "--level" || name == "--atlas"; }
@@ -71,6 +73,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.practice = true;
         } else if (!optionsEnded && argument == "--review") {
             line.review = true;
+        } else if (!optionsEnded && (argument == "--kaart" || argument == "--map")) {
+            line.map = true;
         } else if (!optionsEnded && takesValue(argument)) {
             if (i + 1 >= argc) {
                 line.error =
@@ -106,15 +110,14 @@ std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; 
 
 std::string usageText() {
     return "Usage: topoquiz [--mute] [--window] [--practice] [--review] [--level N]\n"
-           "                [--atlas NAME|FILE]\n"
+           "                [--atlas NAME|FILE] [--kaart]\n"
            "       topoquiz --help | --version | --atlases\n"
            "\n"
            "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
            "a place in Europe; press the letter of its country, one of the 26 on the screen,\n"
            "within about 22 seconds. A right answer earns 10 points, ten of them complete a\n"
            "level; a wrong or late answer is a fault, and the third fault ends your game.\n"
-           "It needs a terminal of at least 80 columns by 25 rows, or a desktop for its own\n"
-           "window.\n"
+           "It needs a terminal of 80 columns by 25 rows or more, or a desktop for a window.\n"
            "\n"
            "Options:\n"
            "  -h, --help         show this help and exit\n"
@@ -130,6 +133,7 @@ std::string usageText() {
            "      --atlas NAME   play a built-in place list instead of the classic one\n"
            "      --atlas FILE   play your own place list (its format: docs/atlas.md)\n"
            "      --atlases      list the built-in place lists and exit\n"
+           "      --kaart        play on the list's map (also --map; ? shows the names)\n"
            "\n"
            "Keys:\n"
            "  title screen         space: play       Esc: quit the program\n"
@@ -173,6 +177,11 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
         if (!faults.empty()) return 2;
         useHighScoreFile(highScoreFileOf(line.atlas));
     }
+    if (line.map && chosenAtlas().mapName.empty()) {
+        err << "topoquiz: the place list has no map (a 'kaart:' line names one)\n";
+        return 2;
+    }
+    mapWanted = line.map;
     practiceMode = line.practice;
     reviewWanted = line.review;
     if (line.level != 0) startLevel = static_cast<short>(line.level);

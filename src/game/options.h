@@ -16,6 +16,7 @@ struct CommandLine {
     bool atlases = false;  // list the built-in place lists and stop
     bool practice = false; // --practice, --oefenen: practise without the clock
     bool review = false;   // show the faults after a game
+    bool map = false;      // --kaart, --map: the question board is the list's map
     int level = 0;         // the level to start on, 1-10; 0 when not given
     std::string atlas;     // a built-in list's name or a file; empty for the classic list
     std::string error;     // one line for stderr when the arguments are wrong; else empty

@@ -7,6 +7,7 @@ namespace topoquiz {
 extern bool practiceMode; // --practice: no clock, a fault ends nothing, Esc ends it
 extern bool reviewWanted; // --review: the faults are shown after a classic game too
 extern short startLevel;  // --level: the level every player starts a game on, 1 unless given
+extern bool mapWanted;    // --kaart, --map: the question board is the list's map
 
 // What the last question came to, for the practice and the review.
 enum class QuestionOutcome { right, wrong, late };

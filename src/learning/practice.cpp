@@ -123,6 +123,9 @@ void noteOutcome(QuestionOutcome outcome) {
 
 int practiceQuestionNumber() { return questionNumber; }
 
+int questionPlace() { return askedPlace; }
+char questionLetter() { return chosenLetter; }
+
 void startLearning() {
     questionNumber = 0;
     askedPlace = 0;
@@ -137,6 +140,7 @@ void resetLearning() {
     practiceMode = false;
     reviewWanted = false;
     startLevel = 1;
+    mapWanted = false;
     startLearning();
 }
 

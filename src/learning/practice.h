@@ -17,6 +17,11 @@ void noteChosenLetter(char letter);
 // The question's outcome, once it is known; the review and the practice take note.
 void noteOutcome(QuestionOutcome outcome);
 
+// The place table number of the question asked last, 0 before the first, and the
+// letter given for it (0 when none came).
+int questionPlace();
+char questionLetter();
+
 // How many questions the practice has asked; a missed place is due again at one of them.
 int practiceQuestionNumber();
 

@@ -6,7 +6,8 @@
 
 namespace topoquiz {
 
-namespace {
+// Named, as the core is compiled in batches where a second Reader or trim would clash.
+namespace mapfile {
 
 constexpr double earthRadius = 6371; // km, as the map files give their edges
 constexpr double degree = std::numbers::pi / 180;
@@ -196,20 +197,21 @@ Cone coneOf(const GeoMap& map) {
     return {n, f, earthRadius * f / std::pow(t(map.origin), n)};
 }
 
-} // namespace
+} // namespace mapfile
 
 MapReading readMap(std::string_view text, std::string_view fileName) {
-    return Reader(text, fileName).result();
+    return mapfile::Reader(text, fileName).result();
 }
 
 int cellRows(const GeoMap& map) { return (map.height + 1) / 2; }
 
 bool pixelOf(const GeoMap& map, double latitude, double longitude, double& x, double& y) {
     if (map.width == 0 || std::abs(latitude) >= 90) return false;
-    const Cone cone = coneOf(map);
-    const double rho = earthRadius * cone.f /
-                       std::pow(std::tan(std::numbers::pi / 4 + latitude * degree / 2), cone.n);
-    const double theta = cone.n * (longitude - map.meridian) * degree;
+    const mapfile::Cone cone = mapfile::coneOf(map);
+    const double rho =
+        mapfile::earthRadius * cone.f /
+        std::pow(std::tan(std::numbers::pi / 4 + latitude * mapfile::degree / 2), cone.n);
+    const double theta = cone.n * (longitude - map.meridian) * mapfile::degree;
     const double east = rho * std::sin(theta);
     const double north = cone.rho0 - rho * std::cos(theta);
     x = 1 + (east - map.left) / (map.right - map.left) * map.width;

@@ -32,7 +32,7 @@ TEST(MapTest, EveryBuiltInMapReadsCleanlyAndShowsEveryRegionWithItsOwnLabelCell)
         ASSERT_EQ(reading.faults, std::vector<std::string>{});
         const GeoMap& map = reading.map;
         EXPECT_EQ(map.name, text.name);
-        EXPECT_LE(map.width, 48); // beside the panel of 31 columns and a blank one
+        EXPECT_LE(map.width, 47); // columns 33-79, beside the panel
         EXPECT_LE(map.height, 50);
         std::set<std::pair<int, int>> cells;
         for (const auto& [code, name] : map.regions) {
