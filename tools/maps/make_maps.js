@@ -22,7 +22,7 @@ const root = path.join(__dirname, '..', '..');
 const atlasDirectory = path.join(root, 'src', 'places', 'atlases');
 const mapDirectory = path.join(root, 'src', 'maps', 'kaarten');
 const earthRadius = 6371; // km: the map files' coordinates are km on a sphere
-const maxWidth = 48; // map pixels = columns beside the 31-column panel
+const maxWidth = 47; // map pixels: columns 33-79, beside the panel (80 stays blank)
 const maxHeight = 50; // two pixels a row
 
 // Natural Earth's names of the countries each choice means. The classic list's
