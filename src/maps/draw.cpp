@@ -12,7 +12,8 @@ constexpr char upperHalf = '\xDF';
 constexpr char lowerHalf = '\xDC';
 
 // The shade of a colour on a monochrome display: the sea blank, other land dotted, the
-// regions in three shades, the answer's region whole.
+// regions in three shades, the answer's region whole and a wrong choice crossed, so that
+// both stand out in a terminal's ASCII stand-ins too.
 char shadeOf(int colour) {
     switch (colour) {
     case mapColours::sea:
@@ -22,12 +23,14 @@ char shadeOf(int colour) {
     case mapColours::right:
         return '\xDB'; // █
     case mapColours::wrong:
+        return 'x';
+    case 5:
         return '\xB2'; // ▓
-    case 2:
-    case 6:
-        return '\xB0'; // ░
-    default:
+    case 3:
+    case 4:
         return '\xB1'; // ▒
+    default:
+        return '\xB0'; // ░
     }
 }
 

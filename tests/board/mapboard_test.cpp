@@ -205,7 +205,7 @@ TEST_F(MapBoard, AfterAnAnswerThePlaceBlinksItsRegionIsLitAndAWrongChoiceToo) {
             });
         };
         EXPECT_GT(lit(14, fullBlock), 0) << "the right region";
-        EXPECT_EQ(lit(12, 0xB2) > 0, c.wrong) << "the wrong choice";
+        EXPECT_EQ(lit(12, 'x') > 0, c.wrong) << "the wrong choice";
         if (c.monochrome) {
             EXPECT_EQ(countCells(area,
                                  [](int r, int cl) {
