@@ -1,6 +1,6 @@
 #!/bin/sh
-# Makes docs/map.png and docs/map_answer.png from the real game with --kaart: the map
-# board, then the place shown after a wrong answer; as docs/screenshots.sh does it.
+# Makes docs/map_answer.png from the real game with --kaart: the map board with the
+# place shown after an answer; as docs/screenshots.sh does it.
 #
 #   docs/map_screenshots.sh [path/to/topoquiz]
 #
@@ -114,7 +114,6 @@ press 1
 waitFor 'NIVEAU'
 press space
 waitFor 'Kies' 1
-shoot map.png
 # One of the letters: right or wrong, the place is marked and its country lit.
 press q
 waitFor 'G O E D\|F O U T' 0.3
