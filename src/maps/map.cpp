@@ -1,5 +1,6 @@
 #include "maps/map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -34,10 +35,7 @@ std::vector<std::string_view> words(std::string_view text) {
     }
 }
 
-bool toNumber(std::string_view text, double& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-}
+bool toNumber(std::string_view text, double& value) { return readDecimal(text, value); }
 
 bool toWhole(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -198,6 +196,31 @@ Cone coneOf(const GeoMap& map) {
 }
 
 } // namespace mapfile
+
+bool readDecimal(std::string_view text, double& value) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 9 || fraction.size() > 9 || !digits(whole) ||
+        !digits(fraction) || (point != std::string_view::npos && fraction.empty()))
+        return false;
+    // All digits as one whole number, divided once: 45.76 is 4576 / 100, rounded once.
+    double digitsValue = 0;
+    double scale = 1;
+    for (char c : whole) digitsValue = digitsValue * 10 + (c - '0');
+    for (char c : fraction) {
+        digitsValue = digitsValue * 10 + (c - '0');
+        scale *= 10;
+    }
+    value = (negative ? -digitsValue : digitsValue) / scale;
+    return true;
+}
 
 MapReading readMap(std::string_view text, std::string_view fileName) {
     return mapfile::Reader(text, fileName).result();

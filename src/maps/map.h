@@ -37,6 +37,10 @@ struct MapReading {
 
 MapReading readMap(std::string_view text, std::string_view fileName);
 
+// A decimal number as the files write it: an optional minus, digits, and a point with
+// more digits after it; nothing else (no exponent, no locale). False when it is not one.
+bool readDecimal(std::string_view text, double& value);
+
 // Where a latitude and longitude fall on the map, in pixels: column 1 is the first
 // pixel's left half, so the pixel holding it is (floor(x) , floor(y)). False when it lies
 // outside the map.

@@ -5,7 +5,6 @@
 #include "terminal/cp437.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -338,10 +337,7 @@ class Reader {
         double latitude = 0;
         double longitude = 0;
         const auto number_ = [](std::string_view part, double& value) {
-            part = trim(part);
-            const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value,
-                                                      std::chars_format::fixed);
-            return !part.empty() && error == std::errc{} && end == part.data() + part.size();
+            return readDecimal(trim(part), value);
         };
         if (comma == std::string_view::npos || !number_(written.substr(0, comma), latitude) ||
             !number_(written.substr(comma + 1), longitude)) {
