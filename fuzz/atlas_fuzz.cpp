@@ -29,13 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace topoquiz;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const AtlasReading reading = readAtlas(text, "f");
+    // Lines end in LF, CRLF or a lone CR.
     std::size_t lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (std::size_t i = 0; i < text.size(); ++i)
+        lines +=
+            text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
 
+    if (reading.faultCount < static_cast<int>(reading.faults.size()) ||
+        (reading.faultCount > 0) != !reading.faults.empty())
+        failure("a fault count that is not the faults'");
+    if (reading.faults.size() > static_cast<std::size_t>(maxFaultsKept))
+        failure("more faults kept than shown");
     if (!reading.faults.empty()) {
         if (!reading.atlas.places.empty()) failure("places kept despite faults");
         for (const std::string& fault : reading.faults) {
             if (!fault.starts_with("f:")) failure("a fault without its file");
+            for (char c : fault)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    failure("a control character in a fault");
+            // A fault quotes a name up to a length, whatever the line's.
+            if (fault.size() > 1000) failure("a fault longer than any name makes it");
             const long line = std::strtol(fault.c_str() + 2, nullptr, 10);
             if (line < 1 || static_cast<std::size_t>(line) > lines) failure("a fault off the file");
         }

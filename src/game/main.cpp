@@ -5,6 +5,7 @@
 #include "devices/window/window_device.h"
 #include "game/options.h"
 #include "game/startup.h"
+#include "terminal/cp437.h"
 #include "terminal/device.h"
 #include "terminal/terminal.h"
 
@@ -33,7 +34,7 @@ template <typename RealDevice> int play(RealDevice& device, bool mute) {
         runProgram();
     } catch (const std::exception& error) {
         device.close();
-        std::fprintf(stderr, "topoquiz: %s\n", error.what());
+        std::fprintf(stderr, "topoquiz: %s\n", escapeControls(error.what()).c_str());
         return 1;
     }
     // A terminal without an alternate screen keeps what the game showed last.

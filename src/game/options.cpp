@@ -1,10 +1,15 @@
 #include "game/options.h"
 
 #include "highscores/list_file.h"
+#include "highscores/posixfile.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
+#include "places/atlas.h"
 #include "places/places.h"
+#include "terminal/cp437.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -147,33 +152,60 @@ std::string usageText() {
            "  high scores          space or Esc: back to the title screen\n"
            "\n"
            "The ten best scores are kept in the file TOPOQUIZ.HS in the current directory;\n"
-           "another place list keeps its own, TOPOQUIZ-NAME.HS.\n"
+           "another place list keeps its own (docs/atlas.md says which).\n"
            "More in the manual: man 6 topoquiz\n";
 }
+
+namespace {
+
+// What only prints goes to standard output; when that cannot be written (a full disk, a
+// closed pipe) the status says so, with one line on stderr.
+int printed(std::ostream& out, std::ostream& err, const std::string& text) {
+    errno = 0;
+    out << text;
+    out.flush();
+    if (out) return 0;
+    const int error = errno;
+    err << "topoquiz: cannot write to standard output";
+    if (error != 0) err << ": " << std::strerror(error);
+    err << '\n';
+    return 1;
+}
+
+// The chosen list's text: a built-in list's needs no file. Empty with problem set when
+// the file cannot be read.
+std::string listText(const std::string& nameOrFile, std::string& problem) {
+    if (findBuiltInAtlas(nameOrFile) != nullptr) return "";
+    NamedFile file = readNamedFile(nameOrFile.c_str(), largestListFile);
+    problem = file.problem;
+    if (file.osError == ENOENT) problem += " (topoquiz --atlases lists the built-in ones)";
+    return std::move(file.text);
+}
+
+} // namespace
 
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                   bool& mute, bool& window) {
     const CommandLine line = parseCommandLine(argc, argv);
+    // A message may quote what was typed: its control characters are shown, not sent.
     if (!line.error.empty()) {
-        err << line.error << '\n' << hint << '\n';
+        err << escapeControls(line.error) << '\n' << hint << '\n';
         return 2;
     }
-    if (line.help) {
-        out << usageText();
-        return 0;
-    }
-    if (line.version) {
-        out << versionLine() << '\n';
-        return 0;
-    }
-    if (line.atlases) {
-        out << builtInAtlasList();
-        return 0;
-    }
+    if (line.help) return printed(out, err, usageText());
+    if (line.version) return printed(out, err, versionLine() + "\n");
+    if (line.atlases) return printed(out, err, builtInAtlasList());
     // The list is read now, before anything is shown: a faulty one starts no game.
     if (!line.atlas.empty()) {
-        const std::vector<std::string> faults = chooseAtlasOption(line.atlas);
-        for (const std::string& fault : faults) err << fault << '\n';
+        std::string problem;
+        const std::string text = listText(line.atlas, problem);
+        if (!problem.empty()) {
+            err << "topoquiz: atlas '" << escapeControls(line.atlas)
+                << "': cannot be read: " << problem << '\n';
+            return 2;
+        }
+        const std::vector<std::string> faults = chooseAtlasOption(line.atlas, text);
+        for (const std::string& fault : faults) err << escapeControls(fault) << '\n';
         if (!faults.empty()) return 2;
         useHighScoreFile(highScoreFileOf(line.atlas));
     }

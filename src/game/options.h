@@ -35,9 +35,10 @@ std::string usageText();
 
 // Parses the command line and prints what it asks for. Returns -1 when the game is to
 // start (mute then tells whether to open the sound device, window whether to open a
-// window), or the exit status: 0 after --help, --version or --atlases, 2 after a
-// mistake, also in the place list --atlas names, whose every fault goes to err. A game
-// to start has its settings and its place list chosen.
+// window), or the exit status: 0 after --help, --version or --atlases, 1 when out
+// cannot be written, 2 after a mistake, also in the place list --atlas names, whose
+// faults go to err (the first of them, and how many more). A game to start has its
+// settings and its place list chosen.
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                   bool& mute, bool& window);
 

@@ -12,6 +12,7 @@
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
+#include <limits>
 #include <string>
 
 namespace topoquiz {
@@ -145,7 +146,10 @@ void completeLevel() {
     pause(4);
     clearMessage();
     escCheck();
-    player.level = static_cast<short>(player.level + 1);
+    // Past the last level every place is asked, whatever the number: it stops at the
+    // largest a short holds, which weeks of practice could otherwise pass.
+    if (player.level < std::numeric_limits<short>::max())
+        player.level = static_cast<short>(player.level + 1);
     player.rightInLevel = 0;
     passTurn();
     startTurn();

@@ -219,6 +219,11 @@ bool saveHighScores() {
         return false;
     }
     if (handle < 0) return true;
+    // A read-only file stays as it is, also for a player whom the system lets write it.
+    if (modeRefusesWriting(handle)) {
+        closeScoreFile(handle);
+        return true;
+    }
     if (int lockError = lockFile(handle, true)) {
         reportOsError(lockError);
         // Only another program's lock can mean a save that ours would tear. A file

@@ -1,7 +1,9 @@
 #include "highscores/posixfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -66,11 +68,77 @@ int openFile(const char* name, bool readWrite, int& handle) {
     return handle < 0 ? errno : 0;
 }
 
+NamedFile readNamedFile(const char* name, std::size_t largest) {
+    NamedFile file;
+    const auto failed = [&file](int osError) {
+        file.text.clear();
+        file.osError = osError;
+        file.problem = std::strerror(osError);
+        return file;
+    };
+    int handle;
+    do {
+        handle = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) return failed(errno);
+    struct stat status;
+    if (::fstat(handle, &status) != 0) {
+        const int error = errno;
+        ::close(handle);
+        return failed(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(handle);
+        file.problem = "not a regular file";
+        return file;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(largest) + " bytes";
+    if (static_cast<std::uintmax_t>(status.st_size) > largest) {
+        ::close(handle);
+        file.problem = tooLarge;
+        return file;
+    }
+    // The size told is only a hint (files in /proc tell 0): read to the end, one byte past
+    // the largest at most.
+    char buffer[65536];
+    for (;;) {
+        const std::size_t room = largest + 1 - file.text.size();
+        const ssize_t count = ::read(handle, buffer, std::min(sizeof buffer, room));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int error = errno;
+            ::close(handle);
+            return failed(error);
+        }
+        if (count == 0) break;
+        file.text.append(buffer, static_cast<std::size_t>(count));
+        if (file.text.size() > largest) {
+            ::close(handle);
+            file.text.clear();
+            file.problem = tooLarge;
+            return file;
+        }
+    }
+    ::close(handle);
+    return file;
+}
+
 int fileStatus(const char* name, bool* isSocket) {
     struct stat status;
     if (::stat(name, &status) != 0) return errno;
     if (isSocket) *isSocket = S_ISSOCK(status.st_mode);
     return 0;
+}
+
+bool modeRefusesWriting(int handle) {
+    struct stat status;
+    if (::fstat(handle, &status) != 0) return false; // the write itself will tell
+    if (status.st_uid == ::geteuid()) return (status.st_mode & S_IWUSR) == 0;
+    bool inGroup = status.st_gid == ::getegid();
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int k = 0; k < count && !inGroup; ++k) inGroup = groups[k] == status.st_gid;
+    return (status.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) == 0;
 }
 
 int lockFile(int handle, bool exclusive) {

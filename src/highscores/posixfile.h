@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 namespace topoquiz {
@@ -18,6 +19,10 @@ int openFile(const char* name, bool readWrite, int& handle);
 // 0 when the file exists, ENOENT when it does not, another errno when that cannot be told;
 // isSocket tells whether what is there is a socket.
 int fileStatus(const char* name, bool* isSocket = nullptr);
+// Whether the file's mode bits refuse the player writing it, whatever the access the
+// system grants: root may write a file of mode 444, but its owner made it read-only.
+// The bits of the player's class count (owner, group or others, as for anyone else).
+bool modeRefusesWriting(int handle);
 // An advisory lock on the whole file, waiting a little while another program holds it.
 int lockFile(int handle, bool exclusive);
 // Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).
@@ -28,6 +33,19 @@ int truncateFile(int handle, off_t length);
 int syncFile(int handle);
 // Closes the handle in every case; the result tells whether the close itself went well.
 int closeFile(int handle);
+
+// A file the game was given by name (a place list on the command line), read whole.
+struct NamedFile {
+    std::string text;
+    int osError = 0;     // the errno of a failed open or read, else 0
+    std::string problem; // why it cannot be used, as a message says it; empty when read
+};
+
+// Opens the file first, without blocking and without taking it as a terminal, then
+// looks at what was opened (a regular file of at most largest bytes) and only then
+// reads it: nothing swapped in between a look by name and the open, no pipe, device or
+// endless file in /proc, can make the game hang or fill its memory.
+NamedFile readNamedFile(const char* name, std::size_t largest);
 
 // From now on every call of step fails with osError, without touching the file;
 // osError 0 lets the step work again.

@@ -54,7 +54,7 @@ int choosePracticePlace() {
     const int level = players[currentPlayer].level;
     int start = 0;
     int count = placesLoaded;
-    if (level <= levelCount) {
+    if (level >= 1 && level <= levelCount) {
         start = levelStart(level);
         count = placesPerLevel[level];
     }

@@ -13,18 +13,16 @@ namespace topoquiz {
 
 namespace {
 
-struct Fault {
-    int line;
-    std::string text;
-};
-
 struct PlaceLine {
     int line;
-    std::string name;   // UTF-8, as written
-    std::string choice; // UTF-8, as written
+    std::string name;   // UTF-8, composed
+    std::string choice; // UTF-8, composed
     short level;        // 0 when the level header was wrong
     Position position;
 };
+
+// How much of a name a fault quotes: enough to find it, however long the line.
+constexpr int quotedLength = 60;
 
 std::string_view trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -38,6 +36,20 @@ std::string lowerAscii(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// The next line of text, taken off its front. An editor may end lines in LF, CRLF or
+// a lone CR.
+std::string_view takeLine(std::string_view& text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+        text = {};
+    } else {
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return line;
 }
 
 // The code points of a line, or nothing when it is not well-formed UTF-8.
@@ -79,25 +91,102 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     return out;
 }
 
-std::string encodeUtf8(char32_t c) {
+std::string encodeUtf8(std::u32string_view codes) {
     std::string out;
-    appendUtf8(out, c);
+    for (char32_t c : codes) appendUtf8(out, c);
     return out;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The accented letters of code page 437 as a base letter and a combining accent: an
+// editor on another system may write é as e and U+0301. Composed as Unicode's NFC
+// would, for the letters the screen can show; other pairs stay apart.
+struct Composition {
+    char32_t base, accent, letter;
+};
+constexpr Composition compositions[] = {
+    {'a', 0x300, U'à'}, {'e', 0x300, U'è'}, {'i', 0x300, U'ì'}, {'o', 0x300, U'ò'},
+    {'u', 0x300, U'ù'}, {'a', 0x301, U'á'}, {'e', 0x301, U'é'}, {'i', 0x301, U'í'},
+    {'o', 0x301, U'ó'}, {'u', 0x301, U'ú'}, {'E', 0x301, U'É'}, {'a', 0x302, U'â'},
+    {'e', 0x302, U'ê'}, {'i', 0x302, U'î'}, {'o', 0x302, U'ô'}, {'u', 0x302, U'û'},
+    {'n', 0x303, U'ñ'}, {'N', 0x303, U'Ñ'}, {'a', 0x308, U'ä'}, {'e', 0x308, U'ë'},
+    {'i', 0x308, U'ï'}, {'o', 0x308, U'ö'}, {'u', 0x308, U'ü'}, {'y', 0x308, U'ÿ'},
+    {'A', 0x308, U'Ä'}, {'O', 0x308, U'Ö'}, {'U', 0x308, U'Ü'}, {'a', 0x30A, U'å'},
+    {'A', 0x30A, U'Å'}, {'c', 0x327, U'ç'}, {'C', 0x327, U'Ç'},
+};
+
+bool isCombiningAccent(char32_t c) { return c >= 0x300 && c <= 0x36F; }
+
+std::u32string composeAccents(std::u32string_view codes) {
+    std::u32string out;
+    for (char32_t c : codes) {
+        if (isCombiningAccent(c) && !out.empty()) {
+            const auto found = std::find_if(
+                std::begin(compositions), std::end(compositions),
+                [&](const Composition& k) { return k.base == out.back() && k.accent == c; });
+            if (found != std::end(compositions)) {
+                out.back() = found->letter;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A name from the file, quoted as a fault shows it: escaped, and cut short when long.
+std::string quoted(std::string_view text) {
+    std::size_t end = 0;
+    int count = 0;
+    while (end < text.size() && count < quotedLength) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        ++count;
+    }
+    const std::string shown = escapeControls(text.substr(0, end));
+    return "'" + shown + (end < text.size() ? "...'" : "'");
+}
+
+// The faults of a file, kept in line order (two of one line in the order found), only
+// the first maxFaultsKept of them: memory stays small however many there are.
+class FaultList {
+  public:
+    void add(int line, std::string text) {
+        ++count_;
+        kept_.emplace(line, std::move(text));
+        if (kept_.size() > 2 * static_cast<std::size_t>(maxFaultsKept)) trim();
+    }
+
+    int count() const { return count_; }
+
+    std::vector<std::string> lines(const std::string& fileName) {
+        trim();
+        std::vector<std::string> out;
+        for (const auto& [line, text] : kept_)
+            out.push_back(fileName + ":" + std::to_string(line) + ": " + text);
+        return out;
+    }
+
+  private:
+    std::multimap<int, std::string> kept_;
+    int count_ = 0;
+
+    // The ones dropped lie after every one kept, so what stays is always the first.
+    void trim() {
+        if (kept_.size() <= static_cast<std::size_t>(maxFaultsKept)) return;
+        kept_.erase(std::next(kept_.begin(), maxFaultsKept), kept_.end());
+    }
+};
 
 class Reader {
   public:
-    Reader(std::string_view text, std::string_view fileName) : fileName_(fileName) { read(text); }
+    Reader(std::string_view text, std::string_view fileName) : fileName_(escapeControls(fileName)) {
+        read(text);
+    }
 
     AtlasReading result() {
-        std::stable_sort(faults_.begin(), faults_.end(),
-                         [](const Fault& a, const Fault& b) { return a.line < b.line; });
         AtlasReading reading;
-        for (const Fault& fault : faults_)
-            reading.faults.push_back(fileName_ + ":" + std::to_string(fault.line) + ": " +
-                                     fault.text);
+        reading.faultCount = faults_.count();
+        reading.faults = faults_.lines(fileName_);
         if (reading.faults.empty()) reading.atlas = std::move(atlas_);
         return reading;
     }
@@ -105,11 +194,15 @@ class Reader {
   private:
     enum class Section { none, choices, level };
 
-    std::string fileName_;
-    std::vector<Fault> faults_;
+    struct Choice {
+        int line;   // where it is given first
+        int number; // 1 to the number of choices
+    };
+
+    std::string fileName_; // as the faults show it
+    FaultList faults_;
     Atlas atlas_;
-    std::vector<std::string> choiceNames_; // UTF-8
-    std::map<std::string, int> choiceLines_;
+    std::map<std::string, Choice> choices_; // by the name as written, UTF-8
     std::vector<PlaceLine> placeLines_;
     int levelLine_[levelCount + 1] = {}; // the first header of each level
     bool titleSeen_ = false;
@@ -118,23 +211,35 @@ class Reader {
     int mapLine_ = 0;
     std::vector<std::pair<int, Position>> choicePositionLines_; // by choice: line, position
 
-    void fault(int line, std::string text) { faults_.push_back({line, std::move(text)}); }
+    void fault(int line, std::string text) { faults_.add(line, std::move(text)); }
 
-    // The name in code page 437 when it is fit to show, with a fault for each problem.
+    // The name in code page 437 when it is fit to show; else a fault for the characters
+    // the code page lacks (the first, and how many) and one when it is too long.
     std::optional<std::string> checkName(int line, std::string_view name, std::string_view what,
                                          int maxLength) {
         const std::u32string codes = decodeUtf8(name).value_or(U"");
-        bool fit = true;
         if (codes.empty()) {
             fault(line, "empty " + std::string(what));
             return std::nullopt;
         }
-        for (char32_t c : codes) {
-            if (cp437Of(c) < 0) {
-                fault(line, quoted(encodeUtf8(c)) + " in " + std::string(what) + " " +
-                                quoted(name) + " cannot be shown in code page 437");
-                fit = false;
-            }
+        bool fit = true;
+        int unshown = 0;
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (cp437Of(codes[i]) >= 0) continue;
+            if (unshown++ == 0) first = i;
+        }
+        if (unshown > 0) {
+            // An accent left over is shown on the letter it belongs to.
+            const std::size_t from =
+                isCombiningAccent(codes[first]) && first > 0 ? first - 1 : first;
+            std::string text = quoted(encodeUtf8(codes.substr(from, first + 1 - from)));
+            if (unshown > 1)
+                text += " and " + std::to_string(unshown - 1) + " more character" +
+                        (unshown > 2 ? "s" : "");
+            fault(line, text + " in " + std::string(what) + " " + quoted(name) +
+                            " cannot be shown in code page 437");
+            fit = false;
         }
         if (static_cast<int>(codes.size()) > maxLength) {
             fault(line, std::string(what) + " " + quoted(name) + " is longer than " +
@@ -152,17 +257,16 @@ class Reader {
         int number = 0;
         while (!text.empty()) {
             ++number;
-            const std::size_t end = text.find('\n');
-            std::string_view line = text.substr(0, end);
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-            if (line.ends_with('\r')) line.remove_suffix(1);
+            const std::string_view raw = takeLine(text);
             lastLine_ = number;
 
-            if (!decodeUtf8(line)) {
+            const std::optional<std::u32string> codes = decodeUtf8(raw);
+            if (!codes) {
                 fault(number, "not valid UTF-8");
                 continue;
             }
-            line = trim(line);
+            const std::string composed = encodeUtf8(composeAccents(*codes));
+            const std::string_view line = trim(composed);
             if (line.empty() || line.front() == '#') continue;
 
             if (!titleSeen_) {
@@ -232,18 +336,17 @@ class Reader {
     void readChoice(int number, std::string_view line) {
         Position position;
         const std::string_view name = splitPosition(number, line, position);
-        const auto known = choiceLines_.find(std::string(name));
-        if (known != choiceLines_.end()) {
+        const auto known = choices_.find(std::string(name));
+        if (known != choices_.end()) {
             fault(number, "choice " + quoted(name) + " is already given on line " +
-                              std::to_string(known->second));
+                              std::to_string(known->second.line));
             return;
         }
         const auto shown = checkName(number, name, "choice", maxChoiceLength);
-        choiceLines_[std::string(name)] = number;
-        choiceNames_.emplace_back(name);
+        const int count = static_cast<int>(choices_.size()) + 1;
+        choices_.emplace(std::string(name), Choice{number, count});
         choicePositionLines_.emplace_back(number, position);
-        if (static_cast<int>(choiceNames_.size()) == countryCount + 1)
-            fault(number, "more than 26 choices");
+        if (count == countryCount + 1) fault(number, "more than 26 choices");
         if (shown) atlas_.choices.push_back(*shown);
     }
 
@@ -263,15 +366,15 @@ class Reader {
     }
 
     void finish() {
-        if (choiceNames_.empty()) fault(lastLine_, "no choices: a [keuzes] section lists them");
+        if (choices_.empty()) fault(lastLine_, "no choices: a [keuzes] section lists them");
 
         std::map<std::string, const PlaceLine*> firstOfName;
         std::map<std::pair<std::string, short>, int> inLevel;
         std::vector<AtlasPlace> byLevel[levelCount + 1];
         int placesSoFar = 0;
         for (const PlaceLine& place : placeLines_) {
-            const auto found = std::find(choiceNames_.begin(), choiceNames_.end(), place.choice);
-            if (found == choiceNames_.end()) {
+            const auto found = choices_.find(place.choice);
+            if (found == choices_.end()) {
                 if (!place.choice.empty())
                     fault(place.line, "unknown choice " + quoted(place.choice));
                 continue;
@@ -295,8 +398,8 @@ class Reader {
             if (++placesSoFar == placeTableSize + 1)
                 fault(place.line, "more than " + std::to_string(placeTableSize) + " places");
             byLevel[place.level].push_back({cp437(place.name),
-                                            static_cast<short>(found - choiceNames_.begin() + 1),
-                                            place.level, place.position});
+                                            static_cast<short>(found->second.number), place.level,
+                                            place.position});
         }
         for (int level = 1; level <= levelCount; ++level) {
             if (!byLevel[level].empty()) continue;

@@ -34,12 +34,20 @@ struct Atlas {
     std::vector<Position> choicePositions; // by choice: a choice drawn as a point on the map
 };
 
+// However many faults a file has, only so many are kept to be shown: the first by line.
+constexpr int maxFaultsKept = 50;
+
 struct AtlasReading {
     Atlas atlas;
-    std::vector<std::string> faults; // "file:line: what is wrong", in line order; empty when valid
+    // "file:line: what is wrong", the first maxFaultsKept in line order; empty when valid.
+    // Names and the file name in them have their control characters escaped.
+    std::vector<std::string> faults;
+    int faultCount = 0; // all the faults found, also those not kept
 };
 
-// Reads an atlas; fileName only prefixes the fault messages.
+// Reads an atlas; fileName only prefixes the fault messages. Lines may end in LF, CRLF
+// or CR; letters written as a base letter and a combining accent count as the one
+// accented letter.
 AtlasReading readAtlas(std::string_view text, std::string_view fileName);
 
 struct BuiltInAtlas {

@@ -12,7 +12,7 @@ int choosePlace() {
     const int level = players[currentPlayer].level;
     int start = 0;
     int count = placesLoaded; // beyond the last level every place may be asked
-    if (level <= levelCount) {
+    if (level >= 1 && level <= levelCount) {
         start = levelStart(level);
         count = placesPerLevel[level];
     }

@@ -57,6 +57,91 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at text[i], with its length, or a
+// length of 0 when the bytes there are not one.
+char32_t decodeAt(std::string_view text, std::size_t i, int& length) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char32_t c = 0;
+    char32_t least = 0;
+    length = 0;
+    if (byte < 0x80) {
+        length = 1;
+        return byte;
+    }
+    int size = 0;
+    if ((byte & 0xE0) == 0xC0) {
+        size = 2;
+        c = byte & 0x1F;
+        least = 0x80;
+    } else if ((byte & 0xF0) == 0xE0) {
+        size = 3;
+        c = byte & 0x0F;
+        least = 0x800;
+    } else if ((byte & 0xF8) == 0xF0) {
+        size = 4;
+        c = byte & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + size > text.size()) return 0;
+    for (int k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    length = size;
+    return c;
+}
+
+// Characters a terminal acts on or that change how the text around them reads: C0 and
+// C1 controls, zero-width and direction marks, line and paragraph separators, the
+// byte-order mark.
+bool isHidden(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
+}
+
+void appendHex(std::string& out, const char* prefix, unsigned value, int digits) {
+    static const char hex[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
+}
+
+} // namespace
+
+std::string escapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        int length = 0;
+        const char32_t c = decodeAt(text, i, length);
+        if (length == 0) {
+            appendHex(out, "\\x", static_cast<unsigned char>(text[i]), 2);
+            ++i;
+            continue;
+        }
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x80 && isHidden(c)) {
+            appendHex(out, "\\x", static_cast<unsigned>(c), 2);
+        } else if (isHidden(c)) {
+            appendHex(out, "\\u", static_cast<unsigned>(c), 4);
+        } else {
+            out.append(text.substr(i, static_cast<std::size_t>(length)));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
 char32_t unicodeOf(unsigned char code) { return glyphs[code]; }
 
 int cp437Of(char32_t codePoint) {

@@ -25,4 +25,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // The characters, not bytes, of a UTF-8 text: the columns it takes on screen.
 int utf8Length(std::string_view text);
 
+// Text from outside (a file's lines and name, an option's value) made fit to print on
+// a terminal: control characters, the invisible ones that reorder or hide text, and
+// bytes that are not UTF-8 written as escapes (\x1b, \r, \t, \u202e), so that no such
+// text can move the cursor, retitle a window or write the clipboard.
+std::string escapeControls(std::string_view text);
+
 } // namespace topoquiz

@@ -241,6 +241,26 @@ TEST_F(GameFlow, APlayerPastLevelTenIsAskedPlacesOfEveryLevel) {
     EXPECT_GE(levelsAsked.size(), 5u) << "28 places drawn from all 334 span many levels";
 }
 
+// However many levels a player completes (weeks of practice could), the level stops at
+// the largest number it holds and the places still come from the whole list.
+TEST_F(GameFlow, TheLevelStopsAtItsLargestNumber) {
+    newGame(1);
+    players[1].level = 32766;
+    players[1].rightInLevel = 9;
+    script.answers = std::string(21, 'R') + "WWW";
+    play();
+    EXPECT_EQ(players[1].level, 32767);
+    const std::vector<std::string> levels = labelsSeen(script, {"message NIVEAU"});
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0], "message NIVEAU 32766 VOLBRACHT");
+    EXPECT_EQ(levels[2], "message NIVEAU 32767 VOLBRACHT");
+    ASSERT_EQ(script.places.size(), 24u);
+    for (int place : script.places) {
+        EXPECT_GE(place, 1);
+        EXPECT_LE(place, placeCount);
+    }
+}
+
 // What the board shows while the last second of a right or a wrong feedback stands:
 // the message, the place name, the echoed letter, the arrow and the marking are gone.
 struct TidyCase {

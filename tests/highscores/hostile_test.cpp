@@ -534,6 +534,30 @@ TEST_F(HostileFileTest, ReadOnlyFileSystemIsReadAndNeverWritten) {
     }
 }
 
+// A file its owner made read-only is read and never written, also by root, whom the
+// system would let write it (the tests run as root in CI).
+TEST_F(HostileFileTest, ReadOnlyByItsModeBitsIsReadAndNeverWritten) {
+    for (const mode_t mode : {0444, 0400, 0464}) {
+        SCOPED_TRACE(mode);
+        resetHighScores();
+        fs::remove(highScoreFileName);
+        writeFileBytes(sampleTable());
+        ASSERT_EQ(chmod(highScoreFileName, mode), 0);
+        startGame();
+        EXPECT_FALSE(seen.trap);
+        EXPECT_EQ(tableBytes(), sampleTable());
+        finishGame(95, "NIEUW");
+        EXPECT_FALSE(seen.trap);
+        EXPECT_TRUE(seen.finalWait);
+        EXPECT_EQ(highScoreTable[2].entryName.substr(0, 5), "NIEUW"); // shown in this run
+        EXPECT_EQ(fileBytes(), sampleTable());
+        struct stat status {};
+        ASSERT_EQ(stat(highScoreFileName, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        chmod(highScoreFileName, 0644);
+    }
+}
+
 // A link in the file's place is followed only where the kernel's rule for links in
 // sticky world-writable directories would follow it, whatever the system's own setting:
 // another user's link in a shared directory could point the save at any file the player

@@ -389,7 +389,7 @@ TEST_F(Learning, AListFileGivenByPathPlaysFromStartUpToTheReview) {
         reviewed[word(5)] = word(21);
     }
     EXPECT_EQ(reviewed, level1);
-    EXPECT_TRUE(std::filesystem::exists("TOPOQUIZ-NOORDEN.HS"));
+    EXPECT_TRUE(std::filesystem::exists("TOPOQUIZ-NOORDEN.185C1130.HS")); // as docs/atlas.md says
     EXPECT_FALSE(std::filesystem::exists("TOPOQUIZ.HS"));
 }
 

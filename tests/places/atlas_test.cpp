@@ -91,7 +91,7 @@ TEST(AtlasTest, EveryFaultIsReportedWithItsLine) {
          smallAtlas("Łotwa\n", "Gdańsk = Noord\nTab\tje = Zuid\n"),
          {"t.txt:5: 'Ł' in choice 'Łotwa' cannot be shown in code page 437",
           "t.txt:8: 'ń' in place 'Gdańsk' cannot be shown in code page 437",
-          "t.txt:9: '\t' in place 'Tab\tje' cannot be shown in code page 437"}},
+          "t.txt:9: '\\t' in place 'Tab\\tje' cannot be shown in code page 437"}},
         {"duplicate places",
          smallAtlas("", "Plaats 1 = Noord\nPlaats 2 = Noord\n"),
          {"t.txt:7: place 'Plaats 1' is already in level 1 on line 6",
@@ -192,6 +192,122 @@ TEST(AtlasTest, PositionsAndTheMapLineAreReadAndTheirFaultsReported) {
                                               "t.txt");
     ASSERT_EQ(unknownMap.faults.size(), 1u);
     EXPECT_TRUE(unknownMap.faults[0].starts_with("t.txt:2: unknown map 'mars'"));
+}
+
+// What a file from outside may hold: control bytes meant for the terminal, very long
+// lines, a fault on every line, other line ends, accents written apart from their letter.
+TEST(AtlasTest, HostileTextGivesFewEscapedFaults) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string fileName;
+        std::vector<std::string> faults; // the first ones
+    };
+    const std::string esc = "\x1b[2J\x1b]0;PWNED\a\x1b]52;c;SGVsbG8K\a";
+    const std::string escShown = "\\x1b[2J\\x1b]0;PWNED\\x07\\x1b]52;c;SGVsbG8K\\x07";
+    const std::string wide = std::string(5000, 'x') + "\xC5\x82" + std::string(5000, 'y');
+    std::string manyBad;
+    for (int k = 0; k < 20000; ++k) manyBad += "\xC5\x82";
+    const Case cases[] = {
+        {"escapes in the title, a section and a file name",
+         "titel: T" + esc + "\n[keuzes" + esc + "]\n",
+         "lijst\x1b[31m.txt",
+         {"lijst\\x1b[31m.txt:1: '\\x1b' and 4 more characters in title 'T" + escShown +
+              "' cannot be shown in code page 437",
+          "lijst\\x1b[31m.txt:2: unknown section '[keuzes" + escShown +
+              "]'; sections are [keuzes] and [niveau N]"}},
+        {"C1 controls and a direction override in a place",
+         smallAtlas("", "A\xC2\x9B"
+                        "2J\xE2\x80\xAE"
+                        "B = Noord\n"),
+         "t.txt",
+         {"t.txt:7: '\\u009b' and 1 more character in place 'A\\u009b2J\\u202eB' cannot be "
+          "shown in code page 437"}},
+        {"many characters the code page lacks make one short fault",
+         smallAtlas("", manyBad + " = Noord\n"),
+         "t.txt",
+         {"t.txt:7: '\xC5\x82' and 19999 more characters in place '" +
+              [&] {
+                  std::string first;
+                  for (int k = 0; k < 60; ++k) first += "\xC5\x82";
+                  return first;
+              }() +
+              "...' cannot be shown in code page 437",
+          "t.txt:7: place '" +
+              [&] {
+                  std::string first;
+                  for (int k = 0; k < 60; ++k) first += "\xC5\x82";
+                  return first;
+              }() +
+              "...' is longer than 26 characters"}},
+        {"a long line is quoted short",
+         smallAtlas("", wide + " = Noord\n"),
+         "t.txt",
+         {"t.txt:7: '\xC5\x82' in place '" + std::string(60, 'x') +
+              "...' cannot be shown in code page 437",
+          "t.txt:7: place '" + std::string(60, 'x') + "...' is longer than 26 characters"}},
+        {"an accent written apart that the code page cannot show on its letter",
+         smallAtlas("", "Gdan\xCC\x81sk = Noord\n"),
+         "t.txt",
+         {"t.txt:7: 'n\xCC\x81' in place 'Gdan\xCC\x81sk' cannot be shown in code page 437"}},
+    };
+    for (const Case& c : cases) {
+        const AtlasReading reading = readAtlas(c.text, c.fileName);
+        ASSERT_GE(reading.faults.size(), c.faults.size()) << c.what;
+        EXPECT_EQ(std::vector(reading.faults.begin(), reading.faults.begin() + c.faults.size()),
+                  c.faults)
+            << c.what;
+        for (const std::string& fault : reading.faults)
+            for (char byte : fault)
+                EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+                    << c.what << ": " << fault;
+    }
+}
+
+TEST(AtlasTest, OnlyTheFirstFaultsAreKeptHoweverManyThereAre) {
+    std::string text = "titel: T\n[keuzes]\nNoord\n[niveau 1]\n";
+    for (int k = 1; k <= 100000; ++k) text += "zonder\n";
+    const AtlasReading reading = readAtlas(text, "t.txt");
+    // Each line's fault, and the ten levels without places.
+    EXPECT_EQ(reading.faultCount, 100000 + 10);
+    ASSERT_EQ(reading.faults.size(), static_cast<std::size_t>(maxFaultsKept));
+    EXPECT_EQ(reading.faults.front(), "t.txt:4: level 1 has no places");
+    EXPECT_EQ(reading.faults[1], "t.txt:5: expected 'place = choice'");
+    EXPECT_EQ(reading.faults.back(), "t.txt:53: expected 'place = choice'");
+}
+
+TEST(AtlasTest, AnyLineEndAndAccentsWrittenApartReadAsTheSameList) {
+    const std::string lf = smallAtlas("Li\xC3\xA8ge\n", "Namen = Li\xC3\xA8ge\n");
+    const AtlasReading plain = readAtlas(lf, "t.txt");
+    ASSERT_EQ(plain.faults, std::vector<std::string>{});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string out;
+        for (std::size_t i = 0; i < lf.size();) {
+            if (lf.compare(i, from.size(), from) == 0) {
+                out += to;
+                i += from.size();
+            } else {
+                out += lf[i++];
+            }
+        }
+        return out;
+    };
+    // Liège as e and a combining grave, and the choice written composed: one name.
+    const std::string decomposed = replaced("Namen = Li\xC3\xA8ge", "Namen = Lie\xCC\x80ge");
+    for (const std::string& text : {replaced("\n", "\r"), replaced("\n", "\r\n"), decomposed}) {
+        const AtlasReading reading = readAtlas(text, "t.txt");
+        EXPECT_EQ(reading.faults, std::vector<std::string>{});
+        EXPECT_EQ(reading.atlas.choices, plain.atlas.choices);
+        ASSERT_EQ(reading.atlas.places.size(), plain.atlas.places.size());
+        for (std::size_t i = 0; i < plain.atlas.places.size(); ++i) {
+            EXPECT_EQ(reading.atlas.places[i].name, plain.atlas.places[i].name);
+            EXPECT_EQ(reading.atlas.places[i].choice, plain.atlas.places[i].choice);
+        }
+    }
+    const AtlasReading cr = readAtlas("titel: T\rx\r\r", "t.txt");
+    EXPECT_EQ(cr.faults.front(), "t.txt:2: a line outside [keuzes] and [niveau N]");
+    EXPECT_EQ(readAtlas(smallAtlas("", "Lie\xCC\x80ge = Noord\n"), "t.txt").atlas.places[1].name,
+              "Li\x8Age");
 }
 
 TEST(AtlasTest, EveryBuiltInListLoadsCleanly) {

@@ -1,5 +1,8 @@
 // The whole program on the simulated device, hammered by a seeded stream of random keys
-// of every kind, with the game's invariants checked whenever it waits.
+// of every kind, with the game's invariants checked whenever it waits. Each run of the
+// program picks its way to play from the same stream: the classic game or practice, a
+// built-in list or a tiny one with levels of one to three places, the level to start
+// on; the review of faults is always on.
 //
 //   TOPOQUIZ_SOAK_KEYS  how many keys to send (default 100000)
 //   TOPOQUIZ_SOAK_SEED  the seed of the key stream (default 1); a failure prints it
@@ -7,6 +10,12 @@
 
 #include "game/startup.h"
 #include "highscores/file.h"
+#include "highscores/list_file.h"
+#include "learning/atlas_option.h"
+#include "learning/learning.h"
+#include "learning/practice.h"
+#include "learning/review.h"
+#include "places/atlas.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
@@ -16,11 +25,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace topoquiz {
 
@@ -52,11 +65,31 @@ struct SoakRun {
 
     bool saveChecked = false;
     int savesChecked = 0;
-    HighScoreEntry savedTable[highScoreCount + 1]; // what the file held at the last save
+    // What each list's file held at its last save; a file never saved reads as empty
+    // names of zero bytes.
+    std::map<std::string, std::vector<HighScoreEntry>> savedTables;
     bool tableToCompare = true; // a program just started: its table must be the file's
+
+    // How this run of the program plays, for the replay line.
+    std::string mode;
+    short firstLevel = 1;
+
+    // What the player's answers came to since the title, to hold the review against.
+    struct Fault {
+        int place;
+        bool late;
+        int player;
+    };
+    std::vector<Fault> faults;
+    int rights[3] = {};
+    std::set<int> missed;   // answered wrong and not yet right since
+    int answersCounted = 0; // the game's count of answers at the last wait
+    int questionNumber = 0; // the game's count of questions at the last wait
+    std::string reviewPage; // the title of the review page last checked
 
     // Some coverage, for the closing line.
     int questions = 0, highestLevel = 0, namesTyped = 0, timeOuts = 0, monochromeRuns = 0;
+    int practiceRuns = 0, tinyListRuns = 0, reviewPages = 0;
     long idles = 0;
 };
 
@@ -70,7 +103,7 @@ std::string replayLine(const SoakRun& run) {
     std::ostringstream line;
     line << "replay with TOPOQUIZ_SOAK_SEED=" << run.seed << " TOPOQUIZ_SOAK_KEYS=" << run.keyTarget
          << " (failed after " << run.keysSent << " keys, at virtual time " << run.sim->time
-         << " s)";
+         << " s, in run " << run.programEnds + 1 << ": " << run.mode << ")";
     return line.str();
 }
 
@@ -146,6 +179,7 @@ std::string helpfulKey(SoakRun& run) {
     case ScreenKind::rules:
     case ScreenKind::announce:
     case ScreenKind::highScoreWait:
+    case ScreenKind::review:
         return chance(run, 90) ? keys::space : keys::escape;
     case ScreenKind::instructions: {
         static const std::string answers[] = {"n", "N", "j", "J"};
@@ -177,6 +211,7 @@ bool waitsForKey(ScreenKind screen) {
     case ScreenKind::question:
     case ScreenKind::nameEntry:
     case ScreenKind::highScoreWait:
+    case ScreenKind::review:
         return true;
     default:
         return false;
@@ -238,6 +273,13 @@ std::string encoded(const HighScoreEntry& entry) {
     return bytes;
 }
 
+std::vector<HighScoreEntry>& savedTableOf(SoakRun& run) {
+    auto [table, isNew] = run.savedTables.try_emplace(highScoreFileName);
+    if (isNew)
+        table->second.assign(highScoreCount + 1, HighScoreEntry{std::string(nameBytes, '\0'), 0});
+    return table->second;
+}
+
 void checkSavedFile(SoakRun& run) {
     std::ifstream file(highScoreFileName, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(file), {});
@@ -260,7 +302,7 @@ void checkSavedFile(SoakRun& run) {
                                " of the file differs from the table shown");
         });
         previous = score;
-        run.savedTable[n] = {record.substr(0, nameBytes), score};
+        savedTableOf(run)[n] = {record.substr(0, nameBytes), score};
     }
     ++run.savesChecked;
 }
@@ -304,27 +346,39 @@ bool placesZero() {
 }
 
 // A new place may only come at the end of the list, and not be among the 20 before it.
+// A question is new when the game's count of questions went up (a level of one place asks
+// the same place again and again, and the recent places then stay the same).
 void checkPlaceChoice(SoakRun& run) {
-    if (std::equal(recentPlaces + 1, recentPlaces + 21, run.lastPlaces + 1)) return;
+    const bool asked = practiceQuestionNumber() > run.questionNumber; // it restarts at 0
+    run.questionNumber = practiceQuestionNumber();
+    if (!asked && std::equal(recentPlaces + 1, recentPlaces + 21, run.lastPlaces + 1)) return;
     if (!placesZero()) {
         check(run, std::equal(recentPlaces + 1, recentPlaces + 20, run.lastPlaces + 2),
               [&] { return std::string("the recent places changed other than by one new place"); });
         const int place = recentPlaces[20];
-        check(run, std::find(run.lastPlaces + 1, run.lastPlaces + 21, place) == run.lastPlaces + 21,
-              [&] {
-                  return std::string("place " + std::to_string(place) +
-                                     " was asked while among the last 20");
-              });
         const int level = players[currentPlayer].level;
-        int first = 1, last = placeCount;
-        if (level <= levelCount) {
+        int first = 1, last = placesLoaded;
+        if (level >= 1 && level <= levelCount) {
             first = levelStart(level) + 1;
             last = levelStart(level) + placesPerLevel[level];
         }
-        check(run, place >= first && place <= last, [&] {
-            return std::string("place " + std::to_string(place) + " is not of level " +
-                               std::to_string(level));
-        });
+        // In practice a place answered wrong comes back, also in a later level.
+        check(run,
+              (place >= first && place <= last) || (practiceMode && run.missed.contains(place)),
+              [&] {
+                  return std::string("place " + std::to_string(place) + " is not of level " +
+                                     std::to_string(level));
+              });
+        // Outside practice a place stays out while it is among the last 20 asked, or
+        // among as many as leave one of its level to ask.
+        const int keptOut = std::min(20, last - first);
+        check(run,
+              practiceMode || std::find(run.lastPlaces + 21 - keptOut, run.lastPlaces + 21,
+                                        place) == run.lastPlaces + 21,
+              [&] {
+                  return std::string("place " + std::to_string(place) +
+                                     " was asked again sooner than it must");
+              });
         check(run, rightLetter == countryLetter(placeTable[place].placeCountry), [&] {
             return std::string("the answer letter is not the country of the place asked");
         });
@@ -333,6 +387,19 @@ void checkPlaceChoice(SoakRun& run) {
         ++run.questions;
     }
     std::copy(recentPlaces, recentPlaces + 21, run.lastPlaces);
+}
+
+bool betweenGames(ScreenKind screen) {
+    switch (screen) {
+    case ScreenKind::title:
+    case ScreenKind::instructions:
+    case ScreenKind::rules:
+    case ScreenKind::menu:
+    case ScreenKind::review:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void checkGameState(SoakRun& run) {
@@ -352,8 +419,14 @@ void checkGameState(SoakRun& run) {
         check(run, player.rightInLevel >= 0 && player.rightInLevel <= 10, [&] {
             return std::string("rightInLevel is " + std::to_string(player.rightInLevel));
         });
-        // The menu comes before every game, and the next game starts from nothing.
-        run.lowestScore[p] = run.screen == ScreenKind::menu ? 0 : player.score;
+        check(run, player.livesLeft == 0 || (player.level >= run.firstLevel && player.level >= 1),
+              [&] {
+                  return std::string("player " + std::to_string(p) + " is on level " +
+                                     std::to_string(player.level) + " after starting on " +
+                                     std::to_string(run.firstLevel));
+              });
+        // Between games (practice has no menu), and the next game starts from nothing.
+        run.lowestScore[p] = betweenGames(run.screen) ? 0 : player.score;
         run.highestLevel = std::max<int>(run.highestLevel, player.level);
     }
     const bool inGame = run.screen == ScreenKind::question || run.screen == ScreenKind::board;
@@ -378,7 +451,7 @@ void checkGameState(SoakRun& run) {
             return std::string("a question waits with timeLeft " + std::to_string(timeLeft));
         });
         // 200 runs of a ticker of 2 clock ticks, and a last poll.
-        if (timeLeft >= 0 && run.questionTimed)
+        if (timeLeft >= 0 && run.questionTimed && !practiceMode)
             check(run, run.sim->time - run.questionStart <= 400 / ticksPerSecond + 0.1,
                   [&] { return std::string("a question has waited longer than its time"); });
         const std::string& name = placeTable[recentPlaces[20]].placeName;
@@ -390,6 +463,98 @@ void checkGameState(SoakRun& run) {
     }
 }
 
+// The soak's own record of what each answer came to, the place asked and whether it
+// was right, wrong or late, taken while the answer stands (the game pauses after each).
+// A question that Esc ended is no answer; the game's count of answers tells when there
+// was one.
+void noteAnswer(SoakRun& run) {
+    int answers = 0;
+    for (int p = 1; p <= 2; ++p) answers += answersOf[p].right + answersOf[p].wrong;
+    const int noted = run.answersCounted;
+    run.answersCounted = answers;
+    if (answers <= noted) return; // the same answers, or a new game's count from 0
+    check(run, answers == noted + 1, [&] {
+        return std::string(std::to_string(answers - noted) + " answers without a pause between");
+    });
+    // The place it answered is the last drawn: a burst of keys can draw and answer a
+    // question between two waits, but the pause after an answer always waits.
+    const int place = recentPlaces[20];
+    if (answerRight && timeLeft >= 0) {
+        ++run.rights[currentPlayer];
+        run.missed.erase(place);
+    } else {
+        run.faults.push_back({place, timeLeft < 0, currentPlayer});
+        run.missed.insert(place);
+    }
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    const std::size_t start = text.find_first_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(start, end + 1 - start);
+}
+
+// Each page of the review lists exactly the faults made, in order, each with its place,
+// its country and what was given, and counts the answers.
+void checkReview(SoakRun& run) {
+    if (run.screen != ScreenKind::review) {
+        run.reviewPage.clear();
+        return;
+    }
+    const std::string title = trimmed(screenRow(7));
+    if (title == run.reviewPage) return;
+    run.reviewPage = title;
+    ++run.reviewPages;
+    int player = 0, page = 1, pages = 1;
+    std::sscanf(title.c_str(), "SPELER %d:", &player);
+    if (const std::size_t open = title.rfind('('); open != std::string::npos)
+        std::sscanf(title.c_str() + open, "(%d/%d)", &page, &pages);
+    std::vector<SoakRun::Fault> faults;
+    for (const SoakRun::Fault& fault : run.faults)
+        if (player == 0 || fault.player == player) faults.push_back(fault);
+    const int count = static_cast<int>(faults.size());
+    check(run, pages == (count > 14 ? 2 : 1), [&] {
+        return "a review of " + std::to_string(count) + " faults on " + std::to_string(pages) +
+               " pages";
+    });
+    const int first = (page - 1) * 14;
+    const bool cut = page == pages && count - first > 14;
+    const int shown = cut ? 13 : std::min(14, count - first);
+    for (int i = 0; i < 14; ++i) {
+        const std::string row = trimmed(screenRow(9 + i));
+        std::string expected;
+        if (i < shown) {
+            const SoakRun::Fault& fault = faults[static_cast<std::size_t>(first + i)];
+            const Place& place = placeTable[fault.place];
+            const std::string name = utf8(place.placeName);
+            const std::string country = utf8(countryNames[place.placeCountry]);
+            const std::string given = row.substr(std::min(row.size(), row.rfind('(')));
+            check(run,
+                  row.starts_with(name + " ") &&
+                      row.find(" " + country + " ") != std::string::npos &&
+                      (fault.late ? given == "(te laat)"
+                                  : given.starts_with("(U: ") && given != "(U: " + country + ")"),
+                  [&] {
+                      return "review row " + std::to_string(i + 1) + " is '" + row + "', not " +
+                             name + " in " + country + (fault.late ? ", late" : ", wrong");
+                  });
+            continue;
+        }
+        if (cut && i == shown)
+            expected = "... en nog " + std::to_string(count - first - shown) + " fouten";
+        if (count == 0 && i == 0) expected = "Geen fouten gemaakt.";
+        check(run, row == expected,
+              [&] { return "review row " + std::to_string(i + 1) + " is '" + row + "'"; });
+    }
+    int right = -1, wrong = -1;
+    std::sscanf(trimmed(screenRow(23)).c_str(), "Goed: %d Fout: %d", &right, &wrong);
+    const int rights = player == 0 ? run.rights[1] + run.rights[2] : run.rights[player];
+    check(run, right == rights && wrong == count, [&] {
+        return "the review counts '" + trimmed(screenRow(23)) + "' for " + std::to_string(rights) +
+               " right and " + std::to_string(count) + " wrong";
+    });
+}
+
 void onIdle(SoakRun& run) {
     const ScreenKind before = run.screen;
     run.screen = screenKind();
@@ -398,17 +563,28 @@ void onIdle(SoakRun& run) {
         ++run.timeOuts;
     if (run.screen == ScreenKind::nameEntry && before != ScreenKind::nameEntry) ++run.namesTyped;
     if (run.screen == ScreenKind::menu && before != ScreenKind::menu) run.expert = chance(run, 20);
+    if (run.screen == ScreenKind::title) {
+        run.faults.clear();
+        run.missed.clear();
+        run.rights[1] = run.rights[2] = 0;
+        // Practice has no menu: its player is the expert now and then.
+        if (before != ScreenKind::title && practiceMode) run.expert = chance(run, 20);
+    }
 
     checkScreenBounds(run);
     if (run.sim->monochromeDisplay && (run.screen != before || ++run.idles % 32 == 0))
         checkMonochromeColours(run);
+    // The place first: a burst of keys may have asked and answered it since the last wait.
     checkPlaceChoice(run);
+    noteAnswer(run);
     checkGameState(run);
 
+    checkReview(run);
     if (run.screen == ScreenKind::title && run.tableToCompare) {
         run.tableToCompare = false;
+        std::vector<HighScoreEntry>& saved = savedTableOf(run);
         for (int n = 1; n <= highScoreCount; ++n)
-            check(run, encoded(highScoreTable[n]) == encoded(run.savedTable[n]), [&] {
+            check(run, encoded(highScoreTable[n]) == encoded(saved[n]), [&] {
                 return std::string("entry " + std::to_string(n) +
                                    " was not read back as it was saved");
             });
@@ -422,8 +598,48 @@ void onIdle(SoakRun& run) {
     feed(run);
 }
 
-// A program that has ended starts afresh, as a new process would, with the file it left.
-void restartProgram() { resetProgram(); }
+// A list of two to five choices whose levels hold one to three places each.
+std::string tinyList(SoakRun& run) {
+    const int choices = 2 + static_cast<int>(draw(run, 4));
+    std::string text = "titel: Klein\n[keuzes]\n";
+    for (int c = 1; c <= choices; ++c) text += "Keuze " + std::to_string(c) + "\n";
+    for (int level = 1; level <= levelCount; ++level) {
+        text += "[niveau " + std::to_string(level) + "]\n";
+        for (int k = 1, places = 1 + static_cast<int>(draw(run, 3)); k <= places; ++k)
+            text += "Plaats " + std::to_string(level) + "-" + std::to_string(k) + " = Keuze " +
+                    std::to_string(1 + draw(run, static_cast<std::uint64_t>(choices))) + "\n";
+    }
+    return text;
+}
+
+// A program that has ended starts afresh, as a new process would, with the file it left,
+// and with options of its own: as the command line would set them.
+void restartProgram(SoakRun& run) {
+    resetProgram();
+    practiceMode = chance(run, 40);
+    reviewWanted = true;
+    startLevel = static_cast<short>(chance(run, 50) ? 1 : 1 + draw(run, levelCount));
+    run.firstLevel = startLevel;
+    std::string list = "klassiek";
+    std::string text;
+    switch (draw(run, 4)) {
+    case 0:
+        break;
+    case 1:
+        list = builtInAtlases()[1 + draw(run, builtInAtlases().size() - 1)].name;
+        break;
+    default:
+        list = "klein.txt";
+        text = tinyList(run);
+        ++run.tinyListRuns;
+    }
+    const std::vector<std::string> faults = chooseAtlasOption(list, text);
+    check(run, faults.empty(), [&] { return "the list " + list + " does not load: " + faults[0]; });
+    useHighScoreFile(highScoreFileOf(list));
+    run.practiceRuns += practiceMode ? 1 : 0;
+    run.mode = std::string(practiceMode ? "--practice" : "the game") + " --review --level " +
+               std::to_string(startLevel) + " --atlas " + list;
+}
 
 class SoakTest : public SimTest {};
 
@@ -434,14 +650,12 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
     run.random.seed(run.seed);
     run.sim = &sim;
     sim.watchdog = 1e12;
-    // A table never saved reads as empty names of zero bytes.
-    for (int n = 1; n <= highScoreCount; ++n) run.savedTable[n] = {std::string(nameBytes, '\0'), 0};
     sim.onIdle = [&run](SimDevice&) { onIdle(run); };
     RecordProperty("seed", std::to_string(run.seed));
 
     try {
         while (run.keysSent < run.keyTarget) {
-            restartProgram();
+            restartProgram(run);
             // Now and then the program starts on a monochrome display.
             run.sim->monochromeDisplay = chance(run, 25);
             run.monochromeRuns += run.sim->monochromeDisplay ? 1 : 0;
@@ -468,12 +682,15 @@ TEST_F(SoakTest, RandomKeysOfEveryKindKeepEveryInvariant) {
     sim.onIdle = nullptr;
 
     std::cout << "[ soak     ] seed " << run.seed << ": " << run.keysSent << " keys, "
-              << run.programEnds << " program runs (" << run.monochromeRuns << " monochrome), "
-              << run.questions << " questions (" << run.timeOuts << " timed out), highest level "
-              << run.highestLevel << ", " << run.namesTyped << " names typed, " << run.savesChecked
-              << " saves checked, " << sim.time / 3600 << " virtual hours\n";
+              << run.programEnds << " program runs (" << run.monochromeRuns << " monochrome, "
+              << run.practiceRuns << " practice, " << run.tinyListRuns << " on a tiny list), "
+              << run.reviewPages << " review pages, " << run.questions << " questions ("
+              << run.timeOuts << " timed out), highest level " << run.highestLevel << ", "
+              << run.namesTyped << " names typed, " << run.savesChecked << " saves checked, "
+              << sim.time / 3600 << " virtual hours\n";
     EXPECT_GE(run.keysSent, run.keyTarget);
     EXPECT_GT(run.savesChecked, 0);
+    EXPECT_GT(run.reviewPages, 0);
 }
 
 } // namespace

@@ -47,7 +47,8 @@ void NcursesDevice::drawTooSmallMessage() {
     werase(stdscr);
     char size[64];
     std::snprintf(size, sizeof size, "(%dx%d, minstens/at least 80x25)", COLS, LINES);
-    const char* message[] = {"Maak het venster groter.", "Please make the window larger.", size, "",
+    const char* message[] = {"Maak het venster groter.", "Please make the window larger.", size,
+                             "Sleep aan de rand / drag its edge (xterm: allowWindowOps)",
                              "Esc = stoppen / Esc to quit"};
     int count = 5;
     int top = LINES > count ? (LINES - count) / 2 : 0;
