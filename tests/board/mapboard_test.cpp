@@ -226,6 +226,48 @@ TEST_F(MapBoard, AfterAnAnswerThePlaceBlinksItsRegionIsLitAndAWrongChoiceToo) {
     }
 }
 
+// In practice the place stays marked until a key, not for the five seconds of a game.
+TEST_F(MapBoard, InPracticeTheMarkedPlaceWaitsForAKey) {
+    practiceMode = true;
+    sim.watchdog = 3600;
+    const auto markerShown = [] {
+        for (int row = 1; row <= 25; ++row)
+            for (int column = mapFirstColumn; column <= mapLastColumn; ++column)
+                if (charAt(row, column) == '*' && blinksAt(row, column)) return true;
+        return false;
+    };
+    int questions = 0;
+    double markedAt = -1, pressedAt = -1, nextAt = -1;
+    sim.onIdle = [&](SimDevice& device) {
+        const ScreenModel& shown = screenModel();
+        const bool asking = shown.cursorVisible && shown.cursorRow == 14 &&
+                            shown.cursorColumn == 24 && screenText(14, 24, 24) == " ";
+        if (screenShows("Druk op de spatiebalk") && !markerShown()) {
+            device.press(keys::space); // the turn announcement
+        } else if (asking) {
+            ++questions;
+            if (questions == 1) {
+                device.press(std::string(1, rightLetter == 'A' ? 'B' : 'A'));
+            } else {
+                nextAt = device.time;
+                device.press(keys::escape);
+            }
+        } else if (markerShown() && markedAt < 0) {
+            markedAt = device.time;
+        } else if (markedAt >= 0 && pressedAt < 0 && device.time - markedAt >= 60) {
+            pressedAt = device.time;
+            device.press(keys::space);
+        }
+    };
+    playGame();
+    sim.onIdle = nullptr;
+    ASSERT_GE(markedAt, 0) << "the place was marked";
+    ASSERT_GE(pressedAt, 0) << "the mark still stood a minute later";
+    ASSERT_GE(nextAt, 0) << screenDump();
+    EXPECT_GT(nextAt, pressedAt) << "the next question only after the key";
+    EXPECT_LT(nextAt - pressedAt, 5);
+}
+
 TEST_F(MapBoard, AQuestionMarkShowsTheNamesAndAnswersNothing) {
     drawMapBoard(0);
     const ScreenModel plain = screenModel();
