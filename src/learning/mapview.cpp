@@ -153,7 +153,9 @@ MapPicture boardPicture(int rightChoice, int wrongChoice, int markedPlace) {
     // A choice that is a point: its dot where it lies, its letter beside it.
     for (int k = 1; k < static_cast<int>(codes.size()); ++k) {
         MapCell cell;
-        if (codes[k] != 0 || !cellOf(*map, atlas.choicePositions[k - 1], cell)) continue;
+        if (codes[k] != 0 || k > static_cast<int>(atlas.choicePositions.size()) ||
+            !cellOf(*map, atlas.choicePositions[k - 1], cell))
+            continue;
         const int dot = k == rightChoice   ? mapColours::right
                         : k == wrongChoice ? mapColours::wrong
                                            : 15;
