@@ -134,8 +134,13 @@ TEST_F(MapBoard, NeighboursDifferInColourAndEveryRegionShows) {
                 }
             }
         }
-        // Each region's colour is on the screen, as a pixel or behind its letter.
+        // Each region's colour is on the screen, as a pixel or behind its letter, and its
+        // letter stands once in the map.
         const MapArea area = areaOf(shown);
+        for (int k = 1; k <= choiceCount; ++k)
+            EXPECT_EQ(
+                countCells(area, [&](int r, int c) { return charAt(r, c) == countryLetter(k); }), 1)
+                << countryLetter(k);
         for (int k = 1; k <= choiceCount; ++k) {
             const char code = regionNamed(shown, utf8(countryNames[k]));
             ASSERT_NE(code, 0) << utf8(countryNames[k]);
