@@ -173,14 +173,14 @@ const codeLetters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 const sea = '.';
 const land = ':';
 
-function makeMap(spec) {
-  const file = path.join(atlasDirectory, `${spec.name}.txt`);
+function makeMap(plan) {
+  const file = path.join(atlasDirectory, `${plan.name}.txt`);
   const atlas = readAtlas(file);
   const notes = [];
-  const projection = lambert(spec.lcc);
+  const projection = lambert(plan.lcc);
 
   // The box's outline, projected, gives the map's bounds; the scale fits the screen.
-  const [west, south, east, north] = spec.box;
+  const [west, south, east, north] = plan.box;
   const outline = [];
   for (let k = 0; k <= 100; ++k) {
     const lon = west + ((east - west) * k) / 100;
@@ -217,7 +217,7 @@ function makeMap(spec) {
         // Crimea is Ukraine's, as the lists say; Natural Earth draws it as Russia's.
         if (name === 'Russia' && lat < 46.3 && lon > 32.4 && lon < 36.65 && choiceOf.has('Ukraine'))
           name = 'Ukraine';
-        if (name === 'Netherlands' && spec.name === 'nederland') {
+        if (name === 'Netherlands' && plan.name === 'nederland') {
           name = dutchProvince(lat, lon);
           if (inPolygons(polygonsOf({ type: 'Polygon', coordinates: dutchLakes }), lon, lat)) {
             name = null;
@@ -258,7 +258,7 @@ function makeMap(spec) {
   atlas.places.forEach((place, k) => {
     const code = codeLetters[atlas.choices.indexOf(place.choice)];
     const at = pixelOf(positions[k]);
-    if (!within(at)) throw new Error(`${place.name}: outside the map ${spec.name}`);
+    if (!within(at)) throw new Error(`${place.name}: outside the map ${plan.name}`);
     if (near(at, code)) return;
     const [c, r] = at;
     const other = grid[r][c];
@@ -275,7 +275,7 @@ function makeMap(spec) {
   });
 
   const labels = placeLabels(grid, atlas.choices.map((_, index) => codeLetters[index]), notes);
-  writeMapFile(spec, { left: x0, top: y0, right: x0 + width * pixel, bottom: y0 - height * pixel,
+  writeMapFile(plan, { left: x0, top: y0, right: x0 + width * pixel, bottom: y0 - height * pixel,
     width, height, grid, labels, choices: atlas.choices });
   writePositions(file, atlas, positions);
   return notes;
@@ -333,14 +333,14 @@ function placeLabels(grid, codes, notes) {
   return labels;
 }
 
-function writeMapFile(spec, map) {
+function writeMapFile(plan, map) {
   const km = (v) => v.toFixed(1);
   const lines = [
-    `# ${spec.title}: the map of the list ${spec.name}, one character a map pixel (two a cell).`,
+    `# ${plan.title}: the map of the list ${plan.name}, one character a map pixel (two a cell).`,
     '# Made by tools/maps/make_maps.js from Natural Earth (public domain) borders; edit the',
     '# tool, not this file. Coordinates are km on a sphere of radius 6371 km.',
-    `kaart: ${spec.name}`,
-    `projectie: lambert ${spec.lcc.join(' ')}`,
+    `kaart: ${plan.name}`,
+    `projectie: lambert ${plan.lcc.join(' ')}`,
     `grenzen: ${km(map.left)} ${km(map.top)} ${km(map.right)} ${km(map.bottom)}`,
     `grootte: ${map.width} ${map.height}`,
     '',
@@ -358,7 +358,7 @@ function writeMapFile(spec, map) {
       .map((code) => `${code} ${map.labels[code][0]} ${map.labels[code][1]}`),
   ];
   fs.mkdirSync(mapDirectory, { recursive: true });
-  fs.writeFileSync(path.join(mapDirectory, `${spec.name}.txt`), lines.join('\n') + '\n');
+  fs.writeFileSync(path.join(mapDirectory, `${plan.name}.txt`), lines.join('\n') + '\n');
 }
 
 // "Lyon = Frankrijk @ 45.75, 4.85": the position after the choice, replacing one given.
@@ -375,8 +375,8 @@ function writePositions(file, atlas, positions) {
   fs.writeFileSync(file, lines.join('\n'));
 }
 
-for (const spec of maps) {
-  const notes = makeMap(spec);
-  console.log(`== ${spec.name}`);
+for (const plan of maps) {
+  const notes = makeMap(plan);
+  console.log(`== ${plan.name}`);
   for (const note of notes) console.log(`   ${note}`);
 }
