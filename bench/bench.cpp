@@ -6,6 +6,8 @@
 //
 //   topoquiz_bench [--seconds N] [--presses N] [--repeats N] [--busy N] [--one-at-a-time]
 //                  [--sound-driver NAME]... [--no-title] [--no-waiting] [--no-timing]
+//                  [--kaart]
+// --kaart plays the game's screens on the map board (the program's own --kaart).
 #include "e2e/pty_terminal.h"
 #include "game_bench.h"
 #include "measure.h"
@@ -150,11 +152,13 @@ int main(int argc, char** argv) {
             waiting = false;
         } else if (argument == "--no-timing") {
             timing = false;
+        } else if (argument == "--kaart") {
+            gameArguments.push_back("--kaart");
         } else {
             std::fprintf(stderr, "usage: topoquiz_bench [--seconds N] [--presses N] [--repeats N] "
                                  "[--busy N] [--one-at-a-time]\n"
                                  "                      [--sound-driver NAME]... [--no-title] "
-                                 "[--no-waiting] [--no-timing]\n");
+                                 "[--no-waiting] [--no-timing] [--kaart]\n");
             return 2;
         }
     }

@@ -11,6 +11,9 @@
 #include <utility>
 
 namespace topoquiz {
+
+std::vector<std::string> gameArguments;
+
 namespace {
 
 constexpr const char* lateMessage = "T I J D   I S   O M";
@@ -42,6 +45,7 @@ bool giveUp(PtyTerminal& terminal) { return giveUpGame(terminal) || stepFailed(t
 
 PtyHandle startWithDriver(const std::string& soundDriver) {
     PtyOptions options;
+    options.arguments = gameArguments;
     if (!soundDriver.empty()) options.environment = {{"SDL_AUDIODRIVER", soundDriver}};
     return startProgram(options);
 }

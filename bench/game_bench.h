@@ -7,6 +7,9 @@
 
 namespace topoquiz {
 
+// Given to every program the game measurements start ("--kaart": on the map board).
+extern std::vector<std::string> gameArguments;
+
 struct WaitingFigures {
     double menuCpu = -1; // of a core, while the player-count menu sparkles
     double menuBytesPerSecond = -1;

@@ -1,14 +1,20 @@
 #!/bin/sh
 # Makes docs/window.png: the title screen in the game's own window, as it opens on a
-# 1920x1080 display (a virtual one), grabbed with ImageMagick's import.
+# 1920x1080 display (a virtual one), grabbed with ImageMagick's import. With --map,
+# docs/window_map.png: the map board (--kaart) after an answer, keys from xdotool.
 #
-#   docs/window_screenshot.sh [path/to/topoquiz]
+#   docs/window_screenshot.sh [--map] [path/to/topoquiz]
 #
 # Needs (Debian): xvfb xdotool imagemagick
 set -eu
 
 docs=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$docs")
+map=false
+if [ "${1:-}" = --map ]; then
+    map=true
+    shift
+fi
 game=${1:-$root/build/topoquiz}
 [ -x "$game" ] || { echo "window_screenshot.sh: no $game; build it first or name it" >&2; exit 1; }
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
@@ -39,10 +45,27 @@ done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-(cd "$work" && exec "$game" --window --mute </dev/null >/dev/null 2>&1) &
+if $map; then
+    set -- --kaart
+else
+    set --
+fi
+(cd "$work" && exec "$game" --window --mute "$@" </dev/null >/dev/null 2>&1) &
 pid=$!
 window=$(timeout 15 xdotool search --sync --name '^TOPO-QUIZ$' | head -n 1)
 [ -n "$window" ] || { echo "window_screenshot.sh: no window" >&2; exit 1; }
 sleep 5 # a few seconds of twinkling blocks and the scrolling credit
-import -window "$window" -strip -dither None -colors 256 "PNG8:$docs/window.png"
-echo "wrote docs/window.png ($(wc -c <"$docs/window.png") bytes)"
+picture=window.png
+if $map; then
+    # Title, no instructions, one player, the turn, then a letter: each screen is given
+    # time to start its wait, as a key typed before it is thrown away.
+    xdotool windowfocus --sync "$window"
+    for key in space n 1 space q; do
+        xdotool key "$key"
+        sleep 1.5
+    done
+    sleep 1 # the choice stands two seconds, then the place is marked
+    picture=window_map.png
+fi
+import -window "$window" -strip -dither None -colors 256 "PNG8:$docs/$picture"
+echo "wrote docs/$picture ($(wc -c <"$docs/$picture") bytes)"

@@ -7,14 +7,15 @@ src=${1:-$(dirname "$0")/../src}
 # Each folder, then the folders it may include. Lowest first.
 allowed='terminal
 devices terminal
-places terminal
+maps terminal
+places terminal maps
 state terminal places
 ui terminal places state
-learning terminal places state ui
+learning terminal maps places state ui
 menus terminal places state ui learning
-board terminal places state ui learning
+board terminal maps places state ui learning
 highscores terminal places state ui
-game terminal devices places state ui learning menus board highscores'
+game terminal devices maps places state ui learning menus board highscores'
 
 status=0
 for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do

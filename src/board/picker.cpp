@@ -1,5 +1,6 @@
 #include "board/picker.h"
 
+#include "board/mapboard.h"
 #include "learning/practice.h"
 #include "places/places.h"
 #include "state/place_choice.h"
@@ -65,7 +66,9 @@ void askQuestion(bool& judgedRight, char& askedLetter) {
         judgedRight = letter == askedLetter;
         noteChosenLetter(letter);
         setColour(15, 0);
-        if (letter <= 'M') {
+        if (mapBoardShown()) {
+            // The map shows the choice once the answer is judged.
+        } else if (letter <= 'M') {
             writeAt(letter - 58, 35, cp437("════>"));
         } else {
             writeAt(letter - 71, 57, cp437("════>"));
@@ -88,6 +91,12 @@ std::string readAnswerKey() {
             return key;
         }
         if (isLetter(key)) break;
+        if (key == "?" && mapBoardShown()) {
+            toggleMapLegend(); // the names of the choices, over the map
+            setColour(15, 0);
+            moveCursor(14, 24, true);
+            continue;
+        }
         if (!key.empty()) shortBeep();
     }
     setColour(15, 0);
@@ -99,6 +108,10 @@ std::string readAnswerKey() {
 }
 
 void showCorrectCountry() {
+    if (mapBoardShown()) {
+        showAnswerOnMap(questionLetter());
+        return;
+    }
     const int country = rightLetter - 64;
     setColour(0, 7);
     if (rightLetter <= 'M') {
@@ -109,6 +122,10 @@ void showCorrectCountry() {
 }
 
 void resetCountryList() {
+    if (mapBoardShown()) {
+        clearAnswerOnMap();
+        return;
+    }
     for (int i = 1; i <= 13; ++i) {
         setColour(7, 0);
         writeAt(6 + i, 35, "     ");

@@ -45,7 +45,8 @@ int levelOf(std::string_view digits) {
 bool isKnownLongOption(std::string_view name) {
     return name == "--help" || name == "--version" || name == "--mute" || name == "--window" ||
            name == "--atlases" || name == "--practice" || name == "--oefenen" ||
-           name == "--review" || isLearningFlag(name);
+           name == "--review" || name == "--kaart" ||
+           name == "--map" || isLearningFlag(name);
 }
 
 bool takesValue(std::string_view name) { return name == "--level" || name == "--atlas"; }
@@ -111,6 +112,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             else if (i + 1 < argc && argv[i + 1][0] != '-')
                 line.resultsList = argv[++i];
             return line;
+        } else if (!optionsEnded && (argument == "--kaart" || argument == "--map")) {
+            line.map = true;
         } else if (!optionsEnded && takesValue(argument)) {
             if (i + 1 >= argc) {
                 line.error =
@@ -168,7 +171,7 @@ std::string versionLine() { return std::string("topoquiz ") + TOPOQUIZ_VERSION; 
 
 std::string usageText() {
     return "Usage: topoquiz [--mute] [--window] [--practice [--opnieuw]] [--review]\n"
-           "                [--toets] [--level N|N-M] [--atlas NAME|FILE]\n"
+           "                [--toets] [--level N|N-M] [--atlas NAME|FILE] [--kaart]\n"
            "       topoquiz --help | --version | --atlases | --resultaten [LIST]\n"
            "\n"
            "TOPO-QUIZ is a topography quiz in Dutch for one or two players. The game names\n"
@@ -192,6 +195,7 @@ std::string usageText() {
            "      --atlas NAME   play a built-in place list instead of the classic one\n"
            "      --atlas FILE   play your own place list (its format: atlas.md, below)\n"
            "      --atlases      list the built-in place lists and exit\n"
+           "      --kaart        play on the list's map (also --map; ? shows the names)\n"
            "\n"
            "Keys:\n"
            "  title screen         space: play       Esc: quit the program\n"
@@ -274,6 +278,11 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
         if (!faults.empty()) return 2;
         useHighScoreFile(highScoreFileOf(line.atlas));
     }
+    if (line.map && chosenAtlas().mapName.empty()) {
+        err << "topoquiz: the place list has no map (a 'kaart:' line names one)\n";
+        return 2;
+    }
+    mapWanted = line.map;
     practiceMode = line.practice;
     freshPractice = line.fresh;
     testMode = line.test;

@@ -16,6 +16,7 @@ struct CommandLine {
     bool atlases = false;    // list the built-in place lists and stop
     bool practice = false;   // --practice, --oefenen: practise without the clock
     bool review = false;     // show the faults after a game
+    bool map = false;        // --kaart, --map: the question board is the list's map
     int level = 0;           // the level to start on, 1-10; 0 when not given
     int lastLevel = 0;       // --level N-M: M, for the test; 0 when not given
     bool test = false;       // --toets, --test: every place once, a grade at the end

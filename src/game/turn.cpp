@@ -1,6 +1,7 @@
 #include "game/turn.h"
 
 #include "board/board.h"
+#include "board/mapboard.h"
 #include "board/picker.h"
 #include "board/turnscreens.h"
 #include "highscores/file.h"
@@ -40,8 +41,20 @@ void pauseAndCheck(double seconds) {
     escCheck();
 }
 
-// Five seconds in half-second steps, with an Esc check after each.
+// Five seconds in half-second steps, with an Esc check after each. A practice on the
+// map lingers until a key, so the place can be looked at.
 void lingerOnMessage() {
+    if (practiceMode && mapBoardShown()) {
+        while (!readKey().empty()) { // keys typed before the place was shown answer nothing
+        }
+        std::string key;
+        while (key.empty()) key = readKey();
+        if (key == keys::escape) {
+            quitRequested = true;
+            throw GameGivenUp{};
+        }
+        return;
+    }
     for (int i = 1; i <= 10; ++i) pauseAndCheck(0.5);
 }
 
@@ -79,7 +92,11 @@ void startTurn() {
     announceTurn();
     endIfQuit();
     turnOver = false;
-    drawGameBoard(highScoreTable[1].entryScore);
+    if (mapBoardShown()) {
+        drawMapBoard(highScoreTable[1].entryScore);
+    } else {
+        drawGameBoard(highScoreTable[1].entryScore);
+    }
 }
 
 void lateFeedback() {

@@ -8,6 +8,7 @@ extern bool practiceMode;  // --practice: no clock, a fault ends nothing, Esc en
 extern bool reviewWanted;  // --review: the faults are shown after a classic game too
 extern short startLevel;   // --level: the level every player starts a game on, 1 unless given
 extern bool freshPractice; // --opnieuw: the last practice's faults are forgotten, not asked
+extern bool mapWanted;     // --kaart, --map: the question board is the list's map
 
 // What the last question came to, for the practice and the review.
 enum class QuestionOutcome { right, wrong, late };

@@ -144,6 +144,9 @@ std::vector<int> placesToRemember() { return remembered; }
 
 int practiceQuestionNumber() { return questionNumber; }
 
+int questionPlace() { return askedPlace; }
+char questionLetter() { return chosenLetter; }
+
 void startLearning() {
     questionNumber = 0;
     askedPlace = 0;
@@ -164,6 +167,7 @@ void resetLearning() {
     testMode = false;
     testLastLevel = 0;
     testListName.clear();
+    mapWanted = false;
     startLearning();
 }
 

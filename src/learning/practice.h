@@ -24,6 +24,10 @@ void noteOutcome(QuestionOutcome outcome);
 void askFirst(const std::vector<int>& places);
 // The places answered wrong and not answered right since, the ones asked first included.
 std::vector<int> placesToRemember();
+// The place table number of the question asked last, 0 before the first, and the
+// letter given for it (0 when none came).
+int questionPlace();
+char questionLetter();
 
 // How many questions the practice has asked; a missed place is due again at one of them.
 int practiceQuestionNumber();

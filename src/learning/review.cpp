@@ -1,6 +1,7 @@
 #include "learning/review.h"
 
 #include "learning/learning.h"
+#include "learning/mapview.h"
 #include "places/places.h"
 #include "state/state.h"
 #include "terminal/cp437.h"
@@ -66,6 +67,37 @@ void drawScreen(const std::vector<ReviewFault>& faults, const AnswerCounts& coun
     writeAt(25, 30, pressSpaceText);
 }
 
+// The same on the map (--kaart): the list in the panel, each place numbered on the map.
+void drawMapScreen(const std::vector<ReviewFault>& faults, const AnswerCounts& counts, int player,
+                   int screen, int screens) {
+    setColour(15, 0);
+    clearScreen();
+    if (player != 0) writeAt(1, 2, cp437("SPELER") + numberText(player));
+    std::string title = cp437("OVERZICHT VAN DE FOUTEN");
+    if (screens > 1) title += " (" + std::to_string(screen) + "/" + std::to_string(screens) + ")";
+    writeAt(2, 2, title);
+
+    const int count = static_cast<int>(faults.size());
+    const int first = (screen - 1) * rowsPerScreen;
+    const int shown = std::min(rowsPerScreen, count - first);
+    std::vector<int> places;
+    for (int i = 0; i < shown; ++i) {
+        const ReviewFault& fault = faults[first + i];
+        places.push_back(fault.place);
+        setColour(15, 0);
+        writeAt(4 + i, 2, std::string(1, faultMarkOf(i + 1)));
+        setColour(7, 0);
+        writeAt(4 + i, 4, placeTable[fault.place].placeName);
+    }
+    setColour(15, 0);
+    if (count == 0) writeAt(4, 2, cp437("Geen fouten gemaakt."));
+    writeAt(21, 2,
+            cp437("Goed:") + numberText(counts.right) + cp437("   Fout:") +
+                numberText(counts.wrong));
+    writeAt(23, 2, pressSpaceText);
+    drawFaultMap(places);
+}
+
 } // namespace
 
 bool reviewDue() {
@@ -87,8 +119,12 @@ void showReview() {
             nameWidth = std::max(nameWidth, placeTable[fault.place].placeName.size() + 2);
         const int screens = faults.size() > rowsPerScreen ? 2 : 1;
         for (int screen = 1; screen <= screens; ++screen) {
-            drawScreen(faults, answersOf[player], twoPlayers ? player : 0, screen, screens,
-                       nameWidth);
+            if (boardMap() != nullptr) {
+                drawMapScreen(faults, answersOf[player], twoPlayers ? player : 0, screen, screens);
+            } else {
+                drawScreen(faults, answersOf[player], twoPlayers ? player : 0, screen, screens,
+                           nameWidth);
+            }
             waitForKey({keys::space, keys::escape}, nullptr);
         }
     }

@@ -1,9 +1,11 @@
 #include "places/atlas.h"
 
+#include "maps/map.h"
 #include "places/places.h"
 #include "terminal/cp437.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -16,6 +18,7 @@ struct PlaceLine {
     std::string name;   // UTF-8, composed
     std::string choice; // UTF-8, composed
     short level;        // 0 when the level header was wrong
+    Position position;
 };
 
 // How much of a name a fault quotes: enough to find it, however long the line.
@@ -205,6 +208,8 @@ class Reader {
     bool titleSeen_ = false;
     bool choicesSeen_ = false;
     int lastLine_ = 1;
+    int mapLine_ = 0;
+    std::vector<std::pair<int, Position>> choicePositionLines_; // by choice: line, position
 
     void fault(int line, std::string text) { faults_.add(line, std::move(text)); }
 
@@ -275,6 +280,7 @@ class Reader {
                 fault(number, "the first line must be the title: 'titel: ...'");
             }
 
+            if (section == Section::none && readMapLine(number, line)) continue;
             if (line.front() == '[') {
                 section = readHeader(number, line, level);
                 continue;
@@ -327,7 +333,9 @@ class Reader {
         return Section::none;
     }
 
-    void readChoice(int number, std::string_view name) {
+    void readChoice(int number, std::string_view line) {
+        Position position;
+        const std::string_view name = splitPosition(number, line, position);
         const auto known = choices_.find(std::string(name));
         if (known != choices_.end()) {
             fault(number, "choice " + quoted(name) + " is already given on line " +
@@ -337,6 +345,7 @@ class Reader {
         const auto shown = checkName(number, name, "choice", maxChoiceLength);
         const int count = static_cast<int>(choices_.size()) + 1;
         choices_.emplace(std::string(name), Choice{number, count});
+        choicePositionLines_.emplace_back(number, position);
         if (count == countryCount + 1) fault(number, "more than 26 choices");
         if (shown) atlas_.choices.push_back(*shown);
     }
@@ -348,11 +357,12 @@ class Reader {
             return;
         }
         const std::string_view name = trim(line.substr(0, equals));
-        const std::string_view choice = trim(line.substr(equals + 1));
+        Position position;
+        const std::string_view choice = splitPosition(number, line.substr(equals + 1), position);
         if (choice.empty()) fault(number, "no choice after '='");
         // A place with a faulty name is still checked for its choice and fills its level.
         checkName(number, name, "place", maxPlaceLength);
-        placeLines_.push_back({number, std::string(name), std::string(choice), level});
+        placeLines_.push_back({number, std::string(name), std::string(choice), level, position});
     }
 
     void finish() {
@@ -387,8 +397,9 @@ class Reader {
             }
             if (++placesSoFar == placeTableSize + 1)
                 fault(place.line, "more than " + std::to_string(placeTableSize) + " places");
-            byLevel[place.level].push_back(
-                {cp437(place.name), static_cast<short>(found->second.number), place.level});
+            byLevel[place.level].push_back({cp437(place.name),
+                                            static_cast<short>(found->second.number), place.level,
+                                            place.position});
         }
         for (int level = 1; level <= levelCount; ++level) {
             if (!byLevel[level].empty()) continue;
@@ -397,6 +408,70 @@ class Reader {
         }
         for (const auto& places : byLevel)
             atlas_.places.insert(atlas_.places.end(), places.begin(), places.end());
+        checkPositionsOnMap();
+    }
+
+    // ---- The map and the positions on it ----
+
+    // "kaart: NAME" names the built-in map the list is drawn on.
+    bool readMapLine(int number, std::string_view line) {
+        if (lowerAscii(line.substr(0, 6)) != "kaart:") return false;
+        const std::string name(trim(line.substr(6)));
+        if (mapLine_ != 0) {
+            fault(number, "a second 'kaart:' line");
+        } else if (findBuiltInMap(name) == nullptr) {
+            std::string known;
+            for (const std::string& mapName : builtInMapNames())
+                known += (known.empty() ? "" : ", ") + mapName;
+            fault(number, "unknown map " + quoted(name) + "; the maps are " + known);
+        } else {
+            atlas_.mapName = name;
+        }
+        mapLine_ = number;
+        return true;
+    }
+
+    // The text before an "@ latitude, longitude", and the position after it, if any.
+    std::string_view splitPosition(int number, std::string_view text, Position& position) {
+        const std::size_t at = text.find('@');
+        if (at == std::string_view::npos) return trim(text);
+        const std::string_view written = trim(text.substr(at + 1));
+        const std::size_t comma = written.find(',');
+        double latitude = 0;
+        double longitude = 0;
+        const auto number_ = [](std::string_view part, double& value) {
+            return readDecimal(trim(part), value);
+        };
+        if (comma == std::string_view::npos || !number_(written.substr(0, comma), latitude) ||
+            !number_(written.substr(comma + 1), longitude)) {
+            fault(number, "position " + quoted(written) +
+                              " is not 'latitude, longitude' in decimal degrees");
+        } else if (std::abs(latitude) > 90 || std::abs(longitude) > 180) {
+            fault(number, "position " + quoted(written) +
+                              " is out of range (latitude -90 to 90, longitude -180 to 180)");
+        } else {
+            position = {true, latitude, longitude};
+        }
+        return trim(text.substr(0, at));
+    }
+
+    void checkPositionsOnMap() {
+        const GeoMap* map = atlas_.mapName.empty() ? nullptr : findBuiltInMap(atlas_.mapName);
+        const auto check = [&](int line, const Position& position) {
+            double x = 0;
+            double y = 0;
+            if (map != nullptr && position.given &&
+                !pixelOf(*map, position.latitude, position.longitude, x, y))
+                fault(line, "position " + std::to_string(position.latitude).substr(0, 6) + ", " +
+                                std::to_string(position.longitude).substr(0, 6) +
+                                " lies outside the map " + quoted(map->name));
+        };
+        for (const PlaceLine& place : placeLines_) check(place.line, place.position);
+        for (const auto& [line, position] : choicePositionLines_) {
+            check(line, position);
+            atlas_.choicePositions.push_back(position);
+        }
+        atlas_.choicePositions.resize(atlas_.choices.size());
     }
 };
 

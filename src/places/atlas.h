@@ -12,16 +12,26 @@ constexpr int maxChoiceLength = 12;
 constexpr int maxPlaceLength = 26;
 constexpr int maxTitleLength = 40;
 
+// Where a place lies, in decimal degrees, when the list gives it ("@ 52.37, 4.89").
+struct Position {
+    bool given = false;
+    double latitude = 0;
+    double longitude = 0;
+};
+
 struct AtlasPlace {
     std::string name; // code page 437
     short choice = 0; // 1 to the number of choices
     short level = 0;  // 1-10
+    Position position;
 };
 
 struct Atlas {
     std::string title;                // code page 437
     std::vector<std::string> choices; // code page 437; choice k is choices[k - 1], letter 64 + k
     std::vector<AtlasPlace> places;   // by level; within a level in the file's order
+    std::string mapName;              // the built-in map of its "kaart:" line, or empty
+    std::vector<Position> choicePositions; // by choice: a choice drawn as a point on the map
 };
 
 // However many faults a file has, only so many are kept to be shown: the first by line.

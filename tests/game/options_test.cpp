@@ -553,3 +553,45 @@ TEST_F(LearningOptions, EachListHasATableOfItsOwnUnderASafeName) {
 }
 
 } // namespace topoquiz
+
+namespace topoquiz {
+
+TEST_F(LearningOptions, KaartAndMapAskForTheMapOfAListThatHasOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        bool map;
+        std::string err;
+    };
+    const std::string noMap = "topoquiz: the place list has no map (a 'kaart:' line names one)\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("topoquiz-nomap-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file);
+        out << "titel: Zonder kaart\n[keuzes]\nNoord\n";
+        for (int level = 1; level <= 10; ++level)
+            out << "[niveau " << level << "]\nP" << level << " = Noord\n";
+    }
+    const Case cases[] = {
+        {{}, -1, false, ""},
+        {{"--kaart"}, -1, true, ""},
+        {{"--map", "--atlas", "nederland"}, -1, true, ""},
+        {{"--atlas=europa-noordwest", "--practice", "--kaart"}, -1, true, ""},
+        {{"--kaart", "--atlas", file.string()}, 2, false, noMap},
+        {{"--kaart=ja"},
+         2,
+         false,
+         "topoquiz: option '--kaart' doesn't allow an argument\n" + hintLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        TearDown();
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(mapWanted, c.map);
+    }
+    std::filesystem::remove(file);
+}
+
+} // namespace topoquiz

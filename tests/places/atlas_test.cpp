@@ -150,6 +150,50 @@ TEST(AtlasTest, EveryFaultIsReportedWithItsLine) {
     }
 }
 
+TEST(AtlasTest, PositionsAndTheMapLineAreReadAndTheirFaultsReported) {
+    const std::string head = "titel: T\nkaart: klassiek\n[keuzes]\nNoord @ 60, 10\nZuid\n";
+    std::string rest;
+    for (int level = 2; level <= 10; ++level)
+        rest += "[niveau " + std::to_string(level) + "]\nP" + std::to_string(level) + " = Zuid\n";
+    const AtlasReading reading =
+        readAtlas(head + "[niveau 1]\nLyon = Zuid  @ 45.76 , 4.84\n" + rest, "t.txt");
+    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    EXPECT_EQ(reading.atlas.mapName, "klassiek");
+    EXPECT_EQ(reading.atlas.choices, (std::vector<std::string>{"Noord", "Zuid"}));
+    ASSERT_EQ(reading.atlas.choicePositions.size(), 2u);
+    EXPECT_TRUE(reading.atlas.choicePositions[0].given);
+    EXPECT_FALSE(reading.atlas.choicePositions[1].given);
+    const AtlasPlace& lyon = reading.atlas.places[0];
+    EXPECT_EQ(lyon.choice, 2);
+    EXPECT_TRUE(lyon.position.given);
+    EXPECT_DOUBLE_EQ(lyon.position.latitude, 45.76);
+    EXPECT_DOUBLE_EQ(lyon.position.longitude, 4.84);
+    EXPECT_FALSE(reading.atlas.places[1].position.given); // a place without one stays valid
+
+    struct Case {
+        std::string line;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"Lyon = Zuid @ 45.76", "t.txt:7: position '45.76' is not 'latitude, longitude'"},
+        {"Lyon = Zuid @ noord, oost", "t.txt:7: position 'noord, oost' is not"},
+        {"Lyon = Zuid @ 95, 4", "t.txt:7: position '95, 4' is out of range"},
+        {"Lyon = Zuid @ 1e1, 4", "t.txt:7: position '1e1, 4' is not"},
+        {"Lyon = Zuid @ -33.9, 151.2", "t.txt:7: position -33.90, 151.20 lies outside the map"},
+    };
+    for (const Case& c : cases) {
+        const AtlasReading faulty =
+            readAtlas(head + "[niveau 1]\n" + c.line + "\n" + rest, "t.txt");
+        ASSERT_EQ(faulty.faults.size(), 1u) << c.line;
+        EXPECT_TRUE(faulty.faults[0].starts_with(c.fault)) << faulty.faults[0];
+    }
+    const AtlasReading unknownMap = readAtlas("titel: T\nkaart: mars\n[keuzes]\nZuid\n" +
+                                                  std::string("[niveau 1]\nP1 = Zuid\n") + rest,
+                                              "t.txt");
+    ASSERT_EQ(unknownMap.faults.size(), 1u);
+    EXPECT_TRUE(unknownMap.faults[0].starts_with("t.txt:2: unknown map 'mars'"));
+}
+
 // What a file from outside may hold: control bytes meant for the terminal, very long
 // lines, a fault on every line, other line ends, accents written apart from their letter.
 TEST(AtlasTest, HostileTextGivesFewEscapedFaults) {

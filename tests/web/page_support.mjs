@@ -68,12 +68,12 @@ export async function startBrowser() {
     return { browser, close };
 }
 
-export async function openGame(browser, origin, prepare) {
+export async function openGame(browser, origin, prepare, query = '') {
     const page = await browser.newPage();
     const problems = [];
     page.on('pageerror', error => problems.push(String(error)));
     if (prepare) await page.evaluateOnNewDocument(prepare);
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${origin}/index.html${query}`);
     await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
     return { page, problems };
 }

@@ -31,7 +31,7 @@ before(async () => {
 });
 after(() => server.close());
 
-const openGame = (browser, prepare) => openPage(browser, server.origin, prepare);
+const openGame = (browser, prepare, query) => openPage(browser, server.origin, prepare, query);
 
 // ---- Reading the screen ----
 
@@ -335,6 +335,36 @@ test('a page without storage shows the disk message once and goes on; hidden, it
         }, 30);
         assert.equal(await diskMessages(), 1);
         assert.equal(await storedFile(page), null);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('index.html?kaart plays on the map board and lights the answer', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser, undefined, '?kaart');
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        const place = await waitForQuestion(page);
+        let cells = await screen(page);
+        assert.equal(textIn(cells, 24, 1, 30), '║  Speler 1        Fouten: 0 ║');
+        const map = cells.text.map(line => [...line].slice(32, 79).join('')).join('\n');
+        for (const letter of 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')
+            assert.equal(map.split(letter).length, 2, `${letter} once on the map:\n${map}`);
+        assert.ok(map.includes('▀'), map);
+        const right = levelOnePlaces[place];
+        assert.ok(right, `not a first-level place: "${place}"`);
+        await page.keyboard.press(`Key${right}`);
+        // Yellow (14) in the map's columns: the country lit, the marker beside it.
+        cells = await waitFor(page, 'the country lit', c => {
+            for (let row = 1; row <= 25; row++)
+                for (let column = 33; column <= 79; column++)
+                    if ((attributeAt(c, row, column) & 15) === 14) return true;
+            return false;
+        }, 10);
+        await waitForText(page, 18, 13, 'G O E D');
         assert.deepEqual(problems, []);
     } finally {
         await close();

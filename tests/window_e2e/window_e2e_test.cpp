@@ -147,6 +147,36 @@ TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
     EXPECT_GT(lasted, 21.97 + 2 + 6 - 3);
 }
 
+// --kaart in the window: the map beside the panel, every letter on it, and after a right
+// answer the country lit in yellow while the message stands.
+TEST_F(WindowE2eTest, TheMapBoardShowsInTheWindowAndLightsTheAnswer) {
+    ASSERT_TRUE(start({"--kaart"}));
+    std::string why;
+    ASSERT_TRUE(startOnePlayerGame(why)) << why << "\n" << screen.dump();
+    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
+    EXPECT_EQ(screen.text(24, 1, 30), "║  Speler 1        Fouten: 0 ║") << screen.dump();
+    std::string map;
+    for (int row = 1; row <= 25; ++row) map += screen.text(row, 33, 79) + "\n";
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        EXPECT_NE(map.find(letter), std::string::npos) << letter << "\n" << map;
+    EXPECT_NE(map.find("▀"), std::string::npos) << map;
+
+    const char right = levelOneCountryLetter(questionPlace());
+    ASSERT_NE(right, 0) << "not a first-level place: \"" << questionPlace() << "\"";
+    sendKeys(display, game, std::string(1, static_cast<char>(std::tolower(right))));
+    ASSERT_TRUE(waitForScreen(
+        display, game, 10,
+        [](const ReadScreen& shown) {
+            for (int row = 1; row <= 25; ++row)
+                if (shown.foregrounds(row).substr(32, 47).find('e') != std::string::npos)
+                    return true;
+            return false;
+        },
+        screen))
+        << screen.dump();
+    ASSERT_TRUE(waitForText(18, 13, "G O E D", 10)) << screen.dump();
+}
+
 // --window opens it at twice the picture's rows on a 1080p display; made wider, the
 // window shows the 4:3 picture between black bars; Esc on the title ends the program.
 TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
