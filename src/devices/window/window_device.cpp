@@ -270,12 +270,9 @@ bool WindowDevice::open(bool sound) {
     }
     SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
     SDL_StartTextInput();
-    frame.assign(static_cast<std::size_t>(frameWidth) * frameHeight * 4, 0);
     blinkOrigin = monotonicNanoseconds();
-    wanted = ScreenModel{};
-    shown = wanted;
+    presenter = Presenter{};
     hidden = minimised = unmapped = false;
-    wholeWindowDue = true;
     textRefused = false;
     pendingKeys.clear();
     opened = true;
@@ -366,8 +363,8 @@ void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
 
 // Copies the cell's pixels from the frame into the window surface, scaled; returns the
 // rectangle it covered.
-SDL_Rect copyCell(const std::vector<std::uint8_t>& frame, SDL_Surface* surface,
-                  const Uint32 (&mapped)[16], int row, int column) {
+SDL_Rect copyCell(const std::uint8_t* frame, SDL_Surface* surface, const Uint32 (&mapped)[16],
+                  int row, int column) {
     const Scaling& scaling = currentScaling;
     const PictureRect& picture = scaling.picture;
     int left = scaling.cellLeft[column];
@@ -376,7 +373,7 @@ SDL_Rect copyCell(const std::vector<std::uint8_t>& frame, SDL_Surface* surface,
     int bottom = scaling.cellTop[row + 1];
     for (int y = top; y < bottom; y++) {
         const std::uint8_t* texelRow =
-            frame.data() + static_cast<std::size_t>(scaling.texelY[y]) * frameWidth * 4;
+            frame + static_cast<std::size_t>(scaling.texelY[y]) * frameWidth * 4;
         std::uint32_t lastColour = 0xFFFFFFFF;
         Uint32 lastValue = 0;
         for (int x = left; x < right; x++) {
@@ -406,25 +403,24 @@ void mapPalette(SDL_Surface* surface, Uint32 (&mapped)[16]) {
 
 } // namespace
 
-void WindowDevice::drawAll(BlinkPhase phase) {
+void WindowDevice::drawAll() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     currentScaling = scalingFor(surface->w, surface->h);
-    renderScreen(wanted, phase, frame.data());
     Uint32 mapped[16];
     mapPalette(surface, mapped);
     SDL_FillRect(surface, nullptr, mapped[0]);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (int row = 1; row <= screenRows; row++) {
         for (int column = 1; column <= screenColumns; column++) {
-            copyCell(frame, surface, mapped, row, column);
+            copyCell(presenter.frame(), surface, mapped, row, column);
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);
 }
 
-void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, BlinkPhase phase) {
+void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     Uint32 mapped[16];
@@ -432,8 +428,7 @@ void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, Blin
     std::vector<SDL_Rect> rectangles;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (auto [row, column] : cells) {
-        renderCell(wanted, row, column, phase, frame.data());
-        SDL_Rect covered = copyCell(frame, surface, mapped, row, column);
+        SDL_Rect covered = copyCell(presenter.frame(), surface, mapped, row, column);
         // Neighbours in a row go to the display as one rectangle.
         if (!rectangles.empty() && rectangles.back().y == covered.y &&
             rectangles.back().x + rectangles.back().w == covered.x) {
@@ -448,21 +443,12 @@ void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, Blin
 
 void WindowDevice::refresh() {
     if (!opened || hidden) return;
-    BlinkPhase phase = blinkPhaseAt(blinkSeconds());
-    if (wholeWindowDue) {
-        wholeWindowDue = false;
-        drawAll(phase);
-    } else {
-        bool same = std::memcmp(wanted.cells, shown.cells, sizeof wanted.cells) == 0 &&
-                    wanted.cursorVisible == shown.cursorVisible &&
-                    wanted.cursorRow == shown.cursorRow &&
-                    wanted.cursorColumn == shown.cursorColumn && phase == shownPhase;
-        if (same) return;
-        std::vector<std::pair<int, int>> cells = changedCells(shown, shownPhase, wanted, phase);
-        if (!cells.empty()) drawCells(cells, phase);
+    Redraw redraw = presenter.update(blinkSeconds());
+    if (redraw.whole) {
+        drawAll();
+    } else if (!redraw.cells.empty()) {
+        drawCells(redraw.cells);
     }
-    shown = wanted;
-    shownPhase = phase;
 }
 
 void WindowDevice::setHidden(bool nowHidden) {
@@ -472,14 +458,14 @@ void WindowDevice::setHidden(bool nowHidden) {
         freezeClock();
     } else {
         thawClock();
-        wholeWindowDue = true;
+        presenter.redrawAll();
     }
 }
 
 void WindowDevice::toggleFullScreen() {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    wholeWindowDue = true;
+    presenter.redrawAll();
 }
 
 void WindowDevice::closedByPlayer() {
@@ -513,7 +499,7 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-            wholeWindowDue = true;
+            presenter.redrawAll();
             break;
         default:
             break;
@@ -560,7 +546,7 @@ void WindowDevice::sleepWhileHidden() {
 }
 
 void WindowDevice::present(const ScreenModel& screen) {
-    wanted = screen;
+    presenter.present(screen);
     refresh();
 }
 
@@ -583,7 +569,7 @@ void WindowDevice::waitUntil(double deadline) {
         double left = deadline - now();
         if (left <= 0) return;
         double blinking = blinkSeconds();
-        double wait = std::min(left, nextBlinkChange(wanted, blinking) - blinking);
+        double wait = std::min(left, presenter.nextChange(blinking) - blinking);
         int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
         SDL_Event event;
         int woken = SDL_WaitEventTimeout(&event, std::max(milliseconds, 1));

@@ -2,7 +2,7 @@
 // SDL2 video, tones through SDL2 audio, time from the device clock.
 #pragma once
 
-#include "devices/render/render.h"
+#include "devices/render/presenter.h"
 #include "terminal/device.h"
 
 #include <cstdint>
@@ -66,8 +66,8 @@ class WindowDevice : public Device {
     void setHidden(bool nowHidden);
     void refresh();
     double blinkSeconds() const;
-    void drawAll(BlinkPhase phase);
-    void drawCells(const std::vector<std::pair<int, int>>& cells, BlinkPhase phase);
+    void drawAll();
+    void drawCells(const std::vector<std::pair<int, int>>& cells);
     void toggleFullScreen();
     [[noreturn]] void closedByPlayer();
 
@@ -77,12 +77,8 @@ class WindowDevice : public Device {
     bool hidden = false;
     bool minimised = false;
     bool unmapped = false;
-    bool wholeWindowDue = true; // resized, exposed or new: draw everything
     bool textRefused = false;
-    std::vector<std::uint8_t> frame; // the picture, RGBA
-    ScreenModel wanted;              // what the game last presented
-    ScreenModel shown;               // what the frame shows of it
-    BlinkPhase shownPhase;
+    Presenter presenter;
     std::int64_t blinkOrigin = 0; // the blink phases' clock runs from here
     std::int64_t lastPump = 0;    // when the display was last asked for events
     std::deque<std::string> pendingKeys;
