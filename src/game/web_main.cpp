@@ -4,19 +4,8 @@
 #include "game/startup.h"
 #include "terminal/device.h"
 
-#include <cstdio>
-#include <exception>
-
 int main() {
     using namespace topoquiz;
     static WebDevice device;
-    device.open();
-    useDevice(device);
-    try {
-        runProgram();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "topoquiz: %s\n", error.what());
-    }
-    device.close();
-    return 0;
+    return runOnDevice(device, DeviceStart{});
 }

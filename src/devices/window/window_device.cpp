@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -220,21 +221,49 @@ void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::stri
 
 // ---- The device ----
 
-bool WindowDevice::open(bool sound) {
+namespace {
+
+// Runs step with stderr on /dev/null: the sound and display libraries' own complaints
+// (a missing card, XDG_RUNTIME_DIR) are no business of the player.
+template <typename Step> auto withoutStderr(Step step) {
+    int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    auto result = step();
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+    }
+    if (null >= 0) ::close(null);
+    return result;
+}
+
+// SDL falls back on drivers that draw nowhere when no display answers; a window there
+// would play unseen forever. They are for tests, which name them.
+bool drawsNowhere(const char* driver) {
+    if (driver == nullptr) return true;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
+
+} // namespace
+
+bool WindowDevice::open(const DeviceStart& start) {
     if (opened) return true;
+    auto refuse = [&](const char* why) {
+        if (start.sayWhy) std::fprintf(stderr, "topoquiz: no window: %s\n", why);
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (audioOpened) closeAudio();
+        SDL_Quit();
+        audioOpened = false;
+        return false;
+    };
     startClock();
-    if (sound) {
-        // Sound first: a failing sound device shuts SDL down again, hints and all. The
-        // sound libraries' complaints about a missing card are no business of the player.
-        int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        audioOpened = openAudio(gameClock, clockFrozen);
-        if (savedStderr >= 0) {
-            dup2(savedStderr, STDERR_FILENO);
-            ::close(savedStderr);
-        }
-        if (null >= 0) ::close(null);
+    if (start.sound) {
+        // Sound first: a failing sound device shuts SDL down again, hints and all.
+        audioOpened = withoutStderr([] { return openAudio(gameClock, clockFrozen); });
     }
     SDL_LogSetOutputFunction(quietLog, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -246,12 +275,11 @@ bool WindowDevice::open(bool sound) {
     // Cells are drawn into the window's own pixels and only they are sent on; a 3D
     // renderer behind the window surface would repaint the whole window every time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
-        if (audioOpened) closeAudio();
-        SDL_Quit();
-        audioOpened = false;
-        return false;
+    if (withoutStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }) != 0) {
+        return refuse(SDL_GetError());
+    }
+    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        return refuse("no display to show it on (DISPLAY, WAYLAND_DISPLAY)");
     }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
@@ -260,14 +288,7 @@ bool WindowDevice::open(bool sound) {
     PictureRect size = openingSize(usable.w, usable.h);
     window = SDL_CreateWindow("TOPO-QUIZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) {
-        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (audioOpened) closeAudio();
-        SDL_Quit();
-        audioOpened = false;
-        return false;
-    }
+    if (window == nullptr) return refuse(SDL_GetError());
     SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
     SDL_StartTextInput();
     blinkOrigin = monotonicNanoseconds();
@@ -280,7 +301,7 @@ bool WindowDevice::open(bool sound) {
     return true;
 }
 
-void WindowDevice::close() {
+void WindowDevice::close(const ScreenModel*) {
     if (!opened) return;
     opened = false;
     SDL_StopTextInput();

@@ -40,13 +40,14 @@ bool isFullScreenKey(const SDL_KeyboardEvent& key);
 // from the key event to the text event after it.
 void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::string>& keys);
 
-class WindowDevice : public Device {
+class WindowDevice : public RealDevice {
   public:
     // Opens the window and, with sound, the sound device. False when there is no window
-    // to be had; a one-line reason is then on stderr.
-    bool open(bool sound = true);
-    // Closes the window and the sound device. Safe to call twice.
-    void close();
+    // on a display to be had (SDL's offscreen and dummy drivers count only when asked
+    // for by name); the reason is then "topoquiz: no window: ..." on stderr.
+    bool open(const DeviceStart& start) override;
+    // Closes the window and the sound device; the screen goes with it.
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;

@@ -27,7 +27,7 @@ class WindowDeviceTest : public ::testing::Test {
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(device.open(false));
+        ASSERT_TRUE(device.open({false}));
         // The size a 1080p desktop gives.
         SDL_SetWindowSize(device.sdlWindow(), 1067, 800);
         takeKeys();
@@ -323,7 +323,7 @@ TEST(WindowDeviceDeathTest, ClosingTheWindowEndsTheProgramAtOnce) {
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             WindowDevice device;
-            if (!device.open(false)) std::exit(3);
+            if (!device.open({false})) std::exit(3);
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
             close.window.windowID = SDL_GetWindowID(device.sdlWindow());
