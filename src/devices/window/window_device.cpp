@@ -126,7 +126,9 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
         break;
     }
     if (isKeypadDigitOrPoint(code)) {
-        return (key.mod & KMOD_NUM) != 0 ? "" : keypadKey(code);
+        // Shift undoes Num Lock for the keypad, as on a PC: the key cap's other key.
+        bool digits = (key.mod & KMOD_NUM) != 0 && (key.mod & KMOD_SHIFT) == 0;
+        return digits ? "" : keypadKey(code);
     }
     // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
     if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
@@ -216,7 +218,11 @@ void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::stri
         return;
     }
     std::string form = keyOfScanCode(key);
-    if (!form.empty()) keys.push_back(std::move(form));
+    if (form.empty()) return;
+    keys.push_back(std::move(form));
+    // A keypad key that gave its key cap's other key brings no digit as well, whatever
+    // text the keyboard layout sends with it.
+    textRefused = isKeypadDigitOrPoint(key.scancode);
 }
 
 // ---- The device ----

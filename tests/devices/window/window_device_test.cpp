@@ -231,6 +231,13 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
          {keyDown(SDL_SCANCODE_KP_7, KMOD_NUM), textInput("7"),
           keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), textInput(".")},
          {"7", "."}},
+        // Shift undoes Num Lock there, as on a PC; a digit sent along is not typed.
+        {"Shift+keypad with Num Lock",
+         {keyDown(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), textInput("8"),
+          keyDown(SDL_SCANCODE_KP_1, KMOD_NUM | KMOD_RSHIFT),
+          keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM | KMOD_LSHIFT),
+          keyDown(SDL_SCANCODE_KP_5, KMOD_NUM | KMOD_LSHIFT), textInput("5")},
+         {keys::up, keys::end, keys::del, keys::unknown}},
         {"Alt+letter is refused, its text dropped",
          {keyDown(SDL_SCANCODE_J, KMOD_LALT), textInput("j"), keyDown(SDL_SCANCODE_N),
           textInput("n")},
