@@ -6,6 +6,7 @@
 #include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"
+#include "ui/icon.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     static NcursesDevice terminalDevice;
     DeviceStart start;
     start.sound = !mute;
+    start.icon = iconPixels();
     if (window) return runOnDevice(windowDevice, start);
     bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
     if (terminal) return runOnDevice(terminalDevice, start);

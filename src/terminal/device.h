@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace topoquiz {
 
@@ -61,6 +62,8 @@ class Device {
 struct DeviceStart {
     bool sound = true;  // the sound device too (--mute: not)
     bool sayWhy = true; // a device that cannot be had puts a one-line reason on stderr
+    // The game's icon for a window, square, 0xAARRGGBB row by row; empty for none.
+    std::vector<std::uint32_t> icon;
 };
 
 // A device the program starts and ends (the terminal, the window, the web page), so

@@ -2,6 +2,7 @@
 // xdotool and read back from the window's pixels, full screen, and closing the window.
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
+#include "ui/icon.h"
 #include "window_e2e/x_display.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,12 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
     EXPECT_EQ(height, 800);
     EXPECT_EQ(screen.text(24, 30, 50), "Druk op de spatiebalk");
     EXPECT_EQ(screen.foregrounds(24).substr(29, 21), "ffff.ff.ff.ffffffffff");
+
+    // Its own icon, for the window manager and task bar.
+    std::vector<unsigned long> icon = windowIcon(display, game);
+    std::vector<unsigned long> expected{iconSize, iconSize};
+    for (std::uint32_t pixel : iconPixels()) expected.push_back(pixel);
+    EXPECT_EQ(icon, expected);
 
     // All of it on the display, where xwd can take its pixels.
     runXdotool(display,

@@ -318,6 +318,30 @@ void runXdotool(const XDisplay& display, const std::string& arguments) {
     run(display, "xdotool " + arguments);
 }
 
+std::vector<unsigned long> windowIcon(const XDisplay& display, const WindowGame& game) {
+    std::vector<unsigned long> icon;
+    Display* connection = XOpenDisplay(display.name.c_str());
+    if (connection == nullptr) return icon;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window window = static_cast<Window>(std::stoul(game.window));
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data != nullptr) {
+        // Xlib hands 32-bit items over as longs, sign and all.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32) {
+            for (unsigned long i = 0; i < count; i++) icon.push_back(items[i] & 0xFFFFFFFFul);
+        }
+        XFree(data);
+    }
+    XCloseDisplay(connection);
+    return icon;
+}
+
 void closeWindow(const XDisplay& display, const WindowGame& game) {
     Display* connection = XOpenDisplay(display.name.c_str());
     if (connection == nullptr) return;

@@ -64,6 +64,10 @@ void sendKeys(const XDisplay& display, const WindowGame& game, const std::string
 // Runs xdotool with these arguments on the display.
 void runXdotool(const XDisplay& display, const std::string& arguments);
 
+// The window's icon as it tells the window manager (_NET_WM_ICON): width, height, then
+// the pixels as 0xAARRGGBB; empty when it has none.
+std::vector<unsigned long> windowIcon(const XDisplay& display, const WindowGame& game);
+
 // Asks the window to close, as a window manager's close button does.
 void closeWindow(const XDisplay& display, const WindowGame& game);
 

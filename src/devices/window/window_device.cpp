@@ -254,6 +254,18 @@ bool drawsNowhere(const char* driver) {
     return asked == nullptr || std::strstr(asked, driver) == nullptr;
 }
 
+// The window manager's and task bar's picture of the window.
+void setIcon(SDL_Window* window, const std::vector<std::uint32_t>& icon) {
+    int size = static_cast<int>(std::lround(std::sqrt(static_cast<double>(icon.size()))));
+    if (size == 0 || static_cast<std::size_t>(size) * size != icon.size()) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), size, size, 32,
+                                           size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 bool WindowDevice::open(const DeviceStart& start) {
@@ -296,6 +308,7 @@ bool WindowDevice::open(const DeviceStart& start) {
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return refuse(SDL_GetError());
     SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
+    setIcon(window, start.icon);
     SDL_StartTextInput();
     blinkOrigin = monotonicNanoseconds();
     presenter = Presenter{};

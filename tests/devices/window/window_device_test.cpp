@@ -21,13 +21,19 @@
 namespace topoquiz {
 namespace {
 
+DeviceStart muted() {
+    DeviceStart start;
+    start.sound = false;
+    return start;
+}
+
 class WindowDeviceTest : public ::testing::Test {
   protected:
     WindowDevice device;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(device.open({false}));
+        ASSERT_TRUE(device.open(muted()));
         // The size a 1080p desktop gives.
         SDL_SetWindowSize(device.sdlWindow(), 1067, 800);
         takeKeys();
@@ -330,7 +336,7 @@ TEST(WindowDeviceDeathTest, ClosingTheWindowEndsTheProgramAtOnce) {
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             WindowDevice device;
-            if (!device.open({false})) std::exit(3);
+            if (!device.open(muted())) std::exit(3);
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
             close.window.windowID = SDL_GetWindowID(device.sdlWindow());
