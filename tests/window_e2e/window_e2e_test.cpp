@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +192,30 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
 
 // Under a window manager F11 fills the screen with the 4:3 picture between black bars,
 // and Alt+Enter brings the window back; the game stays on its screen throughout.
+// A display of 256 colours has no pixels for the window's true colours: the program says
+// so in one line and ends, touching no file.
+TEST(WindowE2e8Bit, AnEightBitDisplayIsRefusedInOneLine) {
+    if (!xToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    WindowPlayer player;
+    std::string why;
+    ASSERT_TRUE(startXDisplay(player.display, why, 8)) << why;
+    EXPECT_FALSE(startWindowGame(player.display, player.game, {"--window", "--mute"}, why));
+    EXPECT_TRUE(player.game.exited);
+    EXPECT_TRUE(WIFEXITED(player.game.status) && WEXITSTATUS(player.game.status) == 1)
+        << player.game.status;
+    std::string errors = gameErrors(player.game);
+    EXPECT_EQ(errors.rfind("topoquiz: no window: the display has 256 colours", 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(player.game.directory)) {
+        EXPECT_EQ(entry.path().filename(), "stderr.txt");
+        files++;
+    }
+    EXPECT_EQ(files, 1);
+    endWindowGame(player.game);
+    stopXDisplay(player.display);
+}
+
 TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
     if (!windowManagerInstalled()) {
         const char* ci = std::getenv("CI");

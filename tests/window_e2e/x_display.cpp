@@ -75,7 +75,7 @@ double secondsNow() {
 
 bool xToolsInstalled() { return onPath("Xvfb") && onPath("xdotool") && onPath("xwd"); }
 
-bool startXDisplay(XDisplay& display, std::string& why) {
+bool startXDisplay(XDisplay& display, std::string& why, int depth) {
     int ends[2];
     if (pipe(ends) != 0) {
         why = std::strerror(errno);
@@ -89,7 +89,8 @@ bool startXDisplay(XDisplay& display, std::string& why) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+        std::string screen = "1920x1080x" + std::to_string(depth);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

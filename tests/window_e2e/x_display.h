@@ -19,8 +19,9 @@ struct XDisplay {
     std::string name; // ":N"
 };
 
-// Starts a virtual display of 1920x1080 (a free display number of its own).
-bool startXDisplay(XDisplay& display, std::string& why);
+// Starts a virtual display of 1920x1080 (a free display number of its own), of 24 bits
+// a pixel or the depth given.
+bool startXDisplay(XDisplay& display, std::string& why, int depth = 24);
 void stopXDisplay(XDisplay& display);
 
 // Whether openbox, a window manager that knows full screen, is on the PATH.

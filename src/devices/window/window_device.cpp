@@ -299,6 +299,13 @@ bool WindowDevice::open(const DeviceStart& start) {
     if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
         return refuse("no display to show it on (DISPLAY, WAYLAND_DISPLAY)");
     }
+    // The picture's 16 colours are drawn as true colours, which a display of 256 colours
+    // (a colour map) has no window pixels for.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) < 15) {
+        return refuse("the display has 256 colours or fewer, the window needs more (play in a "
+                      "terminal)");
+    }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
         usable = {0, 0, 1024, 768};
@@ -307,6 +314,12 @@ bool WindowDevice::open(const DeviceStart& start) {
     window = SDL_CreateWindow("TOPO-QUIZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return refuse(SDL_GetError());
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return refuse(why.c_str());
+    }
     SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
     setIcon(window, start.icon);
     SDL_StartTextInput();
