@@ -125,6 +125,23 @@ TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
 }
 
+// The X server gone: the program ends at once with one line of its own, status 1, and
+// the score file as it was.
+TEST_F(WindowE2eTest, ALostDisplayEndsTheProgramInOneLine) {
+    char directory[] = "/tmp/topoquiz-window-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    game.directory = directory;
+    std::string before = record("Anna", 50) + std::string(171, '\0');
+    writeFileBytes(game.directory + "/TOPOQUIZ.HS", before);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    stopXDisplay(display);
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 1) << game.status;
+    EXPECT_EQ(gameErrors(game), "topoquiz: the window's display went away\n");
+    EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
+}
+
 // A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
 // a 2 s pause; 6 s with the window taken off the display may not count.
 TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -254,6 +255,30 @@ bool drawsNowhere(const char* driver) {
     return asked == nullptr || std::strstr(asked, driver) == nullptr;
 }
 
+// Xlib's own answer to a display that went away is a message of its own and exit(),
+// which runs the program's destructors under the sound thread. The game's way out is
+// that of a closed window: tones dropped, what is stored stays, one line of its own.
+// Xlib is reached through the copy SDL loaded, so the build needs no X headers.
+struct XDisplayHandle;
+using XIOErrorHandler = int (*)(XDisplayHandle*);
+
+int displayLost(XDisplayHandle*) {
+    clearAudioTones();
+    static const char message[] = "topoquiz: the window's display went away\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
+
+void catchLostDisplay() {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return; // not on X
+    auto setHandler =
+        reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) setHandler(displayLost);
+    dlclose(xlib);
+}
+
 // The window manager's and task bar's picture of the window.
 void setIcon(SDL_Window* window, const std::vector<std::uint32_t>& icon) {
     int size = static_cast<int>(std::lround(std::sqrt(static_cast<double>(icon.size()))));
@@ -299,6 +324,7 @@ bool WindowDevice::open(const DeviceStart& start) {
     if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
         return refuse("no display to show it on (DISPLAY, WAYLAND_DISPLAY)");
     }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
     // The picture's 16 colours are drawn as true colours, which a display of 256 colours
     // (a colour map) has no window pixels for.
     SDL_DisplayMode mode{};
