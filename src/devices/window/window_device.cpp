@@ -24,8 +24,6 @@ namespace {
 
 constexpr int minimumWidth = 320;
 constexpr int minimumHeight = 240;
-// Room left for the window's title bar and frame on the desktop.
-constexpr int decorationMargin = 64;
 
 std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
@@ -165,34 +163,6 @@ void appendText(const char* text, std::deque<std::string>& keys) {
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
 
 } // namespace
-
-PictureRect pictureRect(int width, int height) {
-    PictureRect picture;
-    if (width <= 0 || height <= 0) return picture;
-    // The widest 4:3 that fits, to the pixel.
-    if (static_cast<long>(width) * 3 <= static_cast<long>(height) * 4) {
-        picture.width = width;
-        picture.height = static_cast<int>(static_cast<long>(width) * 3 / 4);
-    } else {
-        picture.height = height;
-        picture.width = static_cast<int>(static_cast<long>(height) * 4 / 3);
-    }
-    picture.x = (width - picture.width) / 2;
-    picture.y = (height - picture.height) / 2;
-    return picture;
-}
-
-PictureRect openingSize(int desktopWidth, int desktopHeight) {
-    auto widthAt = [](int scale) { return (frameHeight * scale * 4 + 1) / 3; };
-    int scale = 1;
-    while (frameHeight * (scale + 1) + decorationMargin <= desktopHeight &&
-           widthAt(scale + 1) <= desktopWidth) {
-        scale++;
-    }
-    // Never narrower than the picture itself, so that no pixel column is lost.
-    if (widthAt(scale) < frameWidth) return {0, 0, frameWidth, frameWidth * 3 / 4};
-    return {0, 0, widthAt(scale), frameHeight * scale};
-}
 
 bool isFullScreenKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
@@ -383,44 +353,18 @@ double WindowDevice::blinkSeconds() const {
 
 namespace {
 
-// Which texel of the picture each pixel of the window's picture rectangle shows, and
-// where each cell begins there: nearest neighbour, the same for every cell drawn.
-struct Scaling {
-    PictureRect picture;
-    std::vector<int> texelX; // per pixel column of the picture
-    std::vector<int> texelY;
-    int cellLeft[screenColumns + 2] = {};
-    int cellTop[screenRows + 2] = {};
+// The surface's pixel value of a colour: what SDL_MapRGB gives, without a call a pixel.
+struct PixelFormat {
+    const SDL_PixelFormat* format;
+    Uint32 value(std::uint32_t rgb) const {
+        auto channel = [&](std::uint32_t part, Uint8 loss, Uint8 shift) {
+            return static_cast<Uint32>((part & 0xFF) >> loss) << shift;
+        };
+        return channel(rgb >> 16, format->Rloss, format->Rshift) |
+               channel(rgb >> 8, format->Gloss, format->Gshift) |
+               channel(rgb, format->Bloss, format->Bshift) | format->Amask;
+    }
 };
-
-Scaling scalingFor(int width, int height) {
-    Scaling scaling;
-    scaling.picture = pictureRect(width, height);
-    const PictureRect& picture = scaling.picture;
-    scaling.texelX.resize(static_cast<std::size_t>(picture.width));
-    scaling.texelY.resize(static_cast<std::size_t>(picture.height));
-    for (int x = 0; x < picture.width; x++) {
-        scaling.texelX[x] = static_cast<int>((2L * x + 1) * frameWidth / (2L * picture.width));
-    }
-    for (int y = 0; y < picture.height; y++) {
-        scaling.texelY[y] = static_cast<int>((2L * y + 1) * frameHeight / (2L * picture.height));
-    }
-    for (int column = 1; column <= screenColumns + 1; column++) {
-        int texel = (column - 1) * cellWidth;
-        scaling.cellLeft[column] =
-            static_cast<int>(std::lower_bound(scaling.texelX.begin(), scaling.texelX.end(), texel) -
-                             scaling.texelX.begin());
-    }
-    for (int row = 1; row <= screenRows + 1; row++) {
-        int texel = (row - 1) * cellHeight;
-        scaling.cellTop[row] =
-            static_cast<int>(std::lower_bound(scaling.texelY.begin(), scaling.texelY.end(), texel) -
-                             scaling.texelY.begin());
-    }
-    return scaling;
-}
-
-Scaling currentScaling;
 
 void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     Uint8* line =
@@ -440,31 +384,20 @@ void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     }
 }
 
-// Copies the cell's pixels from the frame into the window surface, scaled; returns the
-// rectangle it covered.
-SDL_Rect copyCell(const std::uint8_t* frame, SDL_Surface* surface, const Uint32 (&mapped)[16],
-                  int row, int column) {
-    const Scaling& scaling = currentScaling;
+// Draws the picture's pixels [left, right) x [top, bottom) from the frame; returns the
+// rectangle of the window they cover.
+SDL_Rect copyPixels(const std::uint8_t* frame, const Scaling& scaling, SDL_Surface* surface,
+                    int left, int right, int top, int bottom) {
+    PixelFormat format{surface->format};
     const PictureRect& picture = scaling.picture;
-    int left = scaling.cellLeft[column];
-    int right = scaling.cellLeft[column + 1];
-    int top = scaling.cellTop[row];
-    int bottom = scaling.cellTop[row + 1];
     for (int y = top; y < bottom; y++) {
-        const std::uint8_t* texelRow =
-            frame + static_cast<std::size_t>(scaling.texelY[y]) * frameWidth * 4;
         std::uint32_t lastColour = 0xFFFFFFFF;
         Uint32 lastValue = 0;
         for (int x = left; x < right; x++) {
-            const std::uint8_t* texel = texelRow + static_cast<std::size_t>(scaling.texelX[x]) * 4;
-            std::uint32_t colour =
-                static_cast<std::uint32_t>(texel[0]) << 16 | texel[1] << 8 | texel[2];
+            std::uint32_t colour = scaledColour(frame, scaling, x, y);
             if (colour != lastColour) {
                 lastColour = colour;
-                lastValue = mapped[0];
-                for (int i = 0; i < 16; i++) {
-                    if (paletteColour(i) == colour) lastValue = mapped[i];
-                }
+                lastValue = format.value(colour);
             }
             writePixel(surface, picture.x + x, picture.y + y, lastValue);
         }
@@ -472,29 +405,16 @@ SDL_Rect copyCell(const std::uint8_t* frame, SDL_Surface* surface, const Uint32 
     return {picture.x + left, picture.y + top, right - left, bottom - top};
 }
 
-void mapPalette(SDL_Surface* surface, Uint32 (&mapped)[16]) {
-    for (int i = 0; i < 16; i++) {
-        std::uint32_t rgb = paletteColour(i);
-        mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
-                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
-    }
-}
-
 } // namespace
 
 void WindowDevice::drawAll() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    currentScaling = scalingFor(surface->w, surface->h);
-    Uint32 mapped[16];
-    mapPalette(surface, mapped);
-    SDL_FillRect(surface, nullptr, mapped[0]);
+    scaling = scalingFor(surface->w, surface->h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    for (int row = 1; row <= screenRows; row++) {
-        for (int column = 1; column <= screenColumns; column++) {
-            copyCell(presenter.frame(), surface, mapped, row, column);
-        }
-    }
+    copyPixels(presenter.frame(), scaling, surface, 0, scaling.picture.width, 0,
+               scaling.picture.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);
 }
@@ -502,16 +422,19 @@ void WindowDevice::drawAll() {
 void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    Uint32 mapped[16];
-    mapPalette(surface, mapped);
     std::vector<SDL_Rect> rectangles;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (auto [row, column] : cells) {
-        SDL_Rect covered = copyCell(presenter.frame(), surface, mapped, row, column);
+        SDL_Rect covered =
+            copyPixels(presenter.frame(), scaling, surface, scaling.cellLeft[column],
+                       scaling.cellRight[column], scaling.cellTop[row], scaling.cellBottom[row]);
+        if (covered.w <= 0 || covered.h <= 0) continue;
         // Neighbours in a row go to the display as one rectangle.
         if (!rectangles.empty() && rectangles.back().y == covered.y &&
-            rectangles.back().x + rectangles.back().w == covered.x) {
-            rectangles.back().w += covered.w;
+            rectangles.back().h == covered.h &&
+            rectangles.back().x + rectangles.back().w >= covered.x) {
+            SDL_Rect& last = rectangles.back();
+            last.w = std::max(last.x + last.w, covered.x + covered.w) - last.x;
         } else {
             rectangles.push_back(covered);
         }

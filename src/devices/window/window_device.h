@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devices/render/presenter.h"
+#include "devices/window/window_core.h"
 #include "terminal/device.h"
 
 #include <cstdint>
@@ -15,22 +16,6 @@ struct SDL_Window;
 struct SDL_KeyboardEvent;
 
 namespace topoquiz {
-
-// Where the picture goes in a window's drawing area of width x height pixels: the
-// largest 4:3 rectangle, centred, black bars around it.
-struct PictureRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-PictureRect pictureRect(int width, int height);
-
-// The window's first size for a desktop whose usable area is width x height: the
-// picture's 400 pixel rows at the largest whole scale that fits, 4:3 wide; at the
-// least 720x540, where every pixel of the picture shows.
-PictureRect openingSize(int desktopWidth, int desktopHeight);
 
 // F11 and Alt+Enter: the window's own full-screen key, never the game's.
 bool isFullScreenKey(const SDL_KeyboardEvent& key);
@@ -80,6 +65,7 @@ class WindowDevice : public RealDevice {
     bool unmapped = false;
     bool textRefused = false;
     Presenter presenter;
+    Scaling scaling;              // of the window's present size
     std::int64_t blinkOrigin = 0; // the blink phases' clock runs from here
     std::int64_t lastPump = 0;    // when the display was last asked for events
     std::deque<std::string> pendingKeys;

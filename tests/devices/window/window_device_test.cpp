@@ -77,30 +77,6 @@ void write(ScreenModel& screen, int row, int column, const std::string& utf8Text
     }
 }
 
-TEST(WindowLayout, OpensAtTheLargestWholeScaleOfThePixelRowsThatFitsAt4To3) {
-    struct Case {
-        int desktopWidth, desktopHeight, width, height;
-    };
-    const Case cases[] = {
-        {1920, 1080, 1067, 800}, // 2x: 3x would need 1200 rows
-        {1920, 1050, 1067, 800}, {2560, 1440, 1600, 1200}, {3840, 2160, 2667, 2000},
-        {1366, 768, 720, 540},   {800, 600, 720, 540}, // never narrower than the picture
-        {1000, 2000, 720, 540},                        // too narrow for 2x
-    };
-    for (const Case& c : cases) {
-        PictureRect size = openingSize(c.desktopWidth, c.desktopHeight);
-        EXPECT_EQ(size.width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
-        EXPECT_EQ(size.height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
-    }
-}
-
-TEST(WindowLayout, ThePictureIsTheLargestCentred4To3Rectangle) {
-    EXPECT_EQ(pictureRect(1067, 800), (PictureRect{0, 0, 1066, 800}));
-    EXPECT_EQ(pictureRect(1920, 1080), (PictureRect{240, 0, 1440, 1080}));
-    EXPECT_EQ(pictureRect(800, 1000), (PictureRect{0, 200, 800, 600}));
-    EXPECT_EQ(pictureRect(0, 500), (PictureRect{}));
-}
-
 TEST_F(WindowDeviceTest, PresentedCellsAppearInTheirColoursAtEverySize) {
     ScreenModel screen;
     write(screen, 1, 1, "TOPO-QUIZ", 0x1E);
