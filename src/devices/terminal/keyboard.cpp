@@ -6,6 +6,7 @@
 
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
+#include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -26,27 +27,9 @@ void NcursesDevice::decodeByte(unsigned char byte, double moment, std::vector<st
         decodeCharacter(decoder, charset.codePointOf[byte], moment, keys);
         return;
     }
-    if (utf8Left > 0 && (byte & 0xC0) == 0x80) {
-        utf8Code = (utf8Code << 6) | (byte & 0x3F);
-        if (--utf8Left == 0) decodeCharacter(decoder, utf8Code, moment, keys);
-        return;
-    }
-    if (utf8Left > 0) decodeCharacter(decoder, U'\uFFFD', moment, keys); // cut short
-    utf8Left = 0;
-    if (byte < 0x80) {
-        decodeCharacter(decoder, byte, moment, keys);
-    } else if ((byte & 0xE0) == 0xC0) {
-        utf8Code = byte & 0x1F;
-        utf8Left = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
-        utf8Code = byte & 0x0F;
-        utf8Left = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
-        utf8Code = byte & 0x07;
-        utf8Left = 3;
-    } else {
-        decodeCharacter(decoder, U'\uFFFD', moment, keys);
-    }
+    char32_t points[2];
+    int count = decodeUtf8(utf8, byte, points);
+    for (int i = 0; i < count; i++) decodeCharacter(decoder, points[i], moment, keys);
 }
 
 void NcursesDevice::readInput() {

@@ -9,6 +9,7 @@
 
 #include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
+#include "terminal/cp437.h"
 #include "terminal/device.h"
 
 #include <deque>
@@ -77,8 +78,7 @@ class NcursesDevice : public RealDevice {
 
     std::deque<std::string> pendingKeys;
     KeyDecoder decoder;
-    char32_t utf8Code = 0;
-    int utf8Left = 0; // continuation bytes still to come
+    Utf8Decoder utf8;
 };
 
 // Seconds of the monotonic clock: the time a waiting Esc is measured in.

@@ -25,8 +25,6 @@ namespace {
 constexpr int minimumWidth = 320;
 constexpr int minimumHeight = 240;
 
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
 // The keypad as its key caps show with Num Lock off; with it on, its digits arrive as
 // text.
 std::string keypadKey(SDL_Scancode code) {
@@ -36,7 +34,7 @@ std::string keypadKey(SDL_Scancode code) {
     case SDL_SCANCODE_KP_8:
         return keys::up;
     case SDL_SCANCODE_KP_9:
-        return extended(73);
+        return keys::pageUp;
     case SDL_SCANCODE_KP_4:
         return keys::left;
     case SDL_SCANCODE_KP_6:
@@ -46,7 +44,7 @@ std::string keypadKey(SDL_Scancode code) {
     case SDL_SCANCODE_KP_2:
         return keys::down;
     case SDL_SCANCODE_KP_3:
-        return extended(81);
+        return keys::pageDown;
     case SDL_SCANCODE_KP_0:
         return keys::insert;
     case SDL_SCANCODE_KP_PERIOD:
@@ -90,7 +88,7 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
     }
     switch (code) {
     case SDL_SCANCODE_F12:
-        return extended(134);
+        return keys::f12;
     case SDL_SCANCODE_ESCAPE:
         return keys::escape;
     case SDL_SCANCODE_RETURN:
@@ -100,7 +98,7 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
     case SDL_SCANCODE_BACKSPACE:
         return keys::backspace;
     case SDL_SCANCODE_TAB:
-        return (key.mod & KMOD_SHIFT) != 0 ? extended(15) : std::string("\t");
+        return (key.mod & KMOD_SHIFT) != 0 ? keys::shiftTab : std::string("\t");
     case SDL_SCANCODE_LEFT:
         return keys::left;
     case SDL_SCANCODE_RIGHT:
@@ -118,9 +116,9 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
     case SDL_SCANCODE_DELETE:
         return keys::del;
     case SDL_SCANCODE_PAGEUP:
-        return extended(73);
+        return keys::pageUp;
     case SDL_SCANCODE_PAGEDOWN:
-        return extended(81);
+        return keys::pageDown;
     default:
         break;
     }
@@ -137,26 +135,22 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
 }
 
 void appendText(const char* text, std::deque<std::string>& keys) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (bytes[i] != 0) {
-        char32_t point = bytes[i];
-        int length = point >= 0xF0 ? 4 : point >= 0xE0 ? 3 : point >= 0xC0 ? 2 : 1;
-        if (length > 1) point &= 0x7Fu >> length;
-        std::size_t k = 1;
-        for (; k < static_cast<std::size_t>(length) && bytes[i + k] != 0; k++) {
-            point = (point << 6) | (bytes[i + k] & 0x3F);
+    Utf8Decoder decoder;
+    for (const char* byte = text; *byte != 0; byte++) {
+        char32_t points[2];
+        int count = decodeUtf8(decoder, static_cast<unsigned char>(*byte), points);
+        for (int i = 0; i < count; i++) {
+            char32_t point = points[i];
+            if (point < 32 || point == 127) continue;
+            if (point < 127) {
+                keys.push_back(std::string(1, static_cast<char>(point)));
+                continue;
+            }
+            // Only the code page's letters and signs, as on the terminal: a typed arrow or
+            // smiley must not turn into the control code its picture shares.
+            int code = cp437Of(point);
+            keys.push_back(code >= 128 ? std::string(1, static_cast<char>(code)) : keys::unknown);
         }
-        i += k;
-        if (point < 32 || point == 127) continue;
-        if (point < 127) {
-            keys.push_back(std::string(1, static_cast<char>(point)));
-            continue;
-        }
-        // Only the code page's letters and signs, as on the terminal: a typed arrow or
-        // smiley must not turn into the control code its picture shares.
-        int code = cp437Of(point);
-        keys.push_back(code >= 128 ? std::string(1, static_cast<char>(code)) : keys::unknown);
     }
 }
 

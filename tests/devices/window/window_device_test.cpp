@@ -171,8 +171,6 @@ SDL_Event textInput(const char* text) {
     return event;
 }
 
-std::string extended(int code) { return std::string{'\0', static_cast<char>(code)}; }
-
 TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
     struct Case {
         const char* name;
@@ -192,7 +190,7 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
         {"keypad Enter", {keyDown(SDL_SCANCODE_KP_ENTER)}, {keys::enter}},
         {"Backspace", {keyDown(SDL_SCANCODE_BACKSPACE)}, {keys::backspace}},
         {"Tab", {keyDown(SDL_SCANCODE_TAB)}, {"\t"}},
-        {"Shift+Tab", {keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT)}, {extended(15)}},
+        {"Shift+Tab", {keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT)}, {keys::shiftTab}},
         {"arrows",
          {keyDown(SDL_SCANCODE_LEFT), keyDown(SDL_SCANCODE_RIGHT), keyDown(SDL_SCANCODE_UP),
           keyDown(SDL_SCANCODE_DOWN)},
@@ -201,14 +199,14 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
          {keyDown(SDL_SCANCODE_HOME), keyDown(SDL_SCANCODE_END), keyDown(SDL_SCANCODE_INSERT),
           keyDown(SDL_SCANCODE_DELETE), keyDown(SDL_SCANCODE_PAGEUP),
           keyDown(SDL_SCANCODE_PAGEDOWN)},
-         {keys::home, keys::end, keys::insert, keys::del, extended(73), extended(81)}},
+         {keys::home, keys::end, keys::insert, keys::del, keys::pageUp, keys::pageDown}},
         {"function keys",
          {keyDown(SDL_SCANCODE_F1), keyDown(SDL_SCANCODE_F10), keyDown(SDL_SCANCODE_F12)},
-         {keys::functionKey(1), keys::functionKey(10), extended(134)}},
+         {keys::functionKey(1), keys::functionKey(10), keys::f12}},
         {"keypad without Num Lock",
          {keyDown(SDL_SCANCODE_KP_7), keyDown(SDL_SCANCODE_KP_2), keyDown(SDL_SCANCODE_KP_9),
           keyDown(SDL_SCANCODE_KP_0), keyDown(SDL_SCANCODE_KP_PERIOD), keyDown(SDL_SCANCODE_KP_5)},
-         {keys::home, keys::down, extended(73), keys::insert, keys::del, keys::unknown}},
+         {keys::home, keys::down, keys::pageUp, keys::insert, keys::del, keys::unknown}},
         {"keypad with Num Lock",
          {keyDown(SDL_SCANCODE_KP_7, KMOD_NUM), textInput("7"),
           keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), textInput(".")},
