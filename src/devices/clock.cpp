@@ -53,6 +53,17 @@ void startClock() {
     freezeReasons = 0;
 }
 
+bool HiddenRule::follow(bool nowHidden) {
+    if (nowHidden == isHidden) return false;
+    isHidden = nowHidden;
+    if (isHidden) {
+        freezeClock();
+        return false;
+    }
+    thawClock();
+    return true;
+}
+
 double localSecondsSinceMidnight() {
     timespec time{};
     clock_gettime(CLOCK_REALTIME, &time);

@@ -53,7 +53,7 @@ void NcursesDevice::readInput() {
     }
     decodeTime(decoder, realSeconds(), keys);
     for (std::string& key : keys) {
-        if (!tooSmall) {
+        if (!tooSmall.hidden()) {
             pendingKeys.push_back(std::move(key));
         } else if (key == keys::escape) {
             quitWhileTooSmall();

@@ -136,7 +136,7 @@ void NcursesDevice::close(const ScreenModel* lastScreen) {
     // than its entry says (ansi's, on most emulators) holds cells ncurses does not know.
     if (lastScreen != nullptr && !alternateScreen) {
         present(*lastScreen);
-        if (!tooSmall) {
+        if (!tooSmall.hidden()) {
             clearok(curscr, TRUE);
             wrefresh(stdscr);
         }
@@ -154,8 +154,7 @@ void NcursesDevice::close(const ScreenModel* lastScreen) {
     removeHandlers();
     restoreStderr();
     closeWakePipe();
-    if (tooSmall) thawClock();
-    tooSmall = false;
+    tooSmall.release();
 }
 
 double NcursesDevice::now() { return gameClock(); }

@@ -7,6 +7,7 @@
 //   size.cpp            a window too small or too large, a suspended job
 #pragma once
 
+#include "devices/clock.h"
 #include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
 #include "terminal/cp437.h"
@@ -71,8 +72,8 @@ class NcursesDevice : public RealDevice {
     ScreenModel wanted;           // what the game last presented
     ScreenModel shown;            // what the terminal shows of it
 
-    bool tooSmall = false;
-    int rowOffset = 0; // where the 25 x 80 screen stands in a larger window
+    HiddenRule tooSmall; // the window is smaller than the screen
+    int rowOffset = 0;   // where the 25 x 80 screen stands in a larger window
     int columnOffset = 0;
     std::string sizeRestore; // the request that gives the window its size back, or ""
 

@@ -69,10 +69,8 @@ void NcursesDevice::checkSize() {
         resize_term(size.ws_row, size.ws_col);
     }
     bool small = LINES < screenRows || COLS < screenColumns;
-    if (small && !tooSmall) freezeClock();
-    if (!small && tooSmall) thawClock();
-    tooSmall = small;
-    if (tooSmall) {
+    tooSmall.follow(small);
+    if (tooSmall.hidden()) {
         drawTooSmallMessage();
         return;
     }
@@ -101,7 +99,7 @@ void NcursesDevice::quitWhileTooSmall() {
 }
 
 void NcursesDevice::sleepWhileTooSmall() {
-    while (opened && tooSmall) {
+    while (opened && tooSmall.hidden()) {
         if (!waitForInput(untilEscapeCounts(-1))) hangUp();
         serviceEvents(); // keys typed meanwhile are dropped there
     }

@@ -3,6 +3,7 @@
 // tones through the page's audio, the high-score folder kept in IndexedDB.
 #pragma once
 
+#include "devices/clock.h"
 #include "devices/render/render.h"
 #include "terminal/device.h"
 
@@ -36,7 +37,7 @@ class WebDevice : public RealDevice {
     void draw();
 
     bool opened = false;
-    bool hidden = false; // the page is not shown: the clock stands still
+    HiddenRule hidden; // the page is not shown
     bool drawnOnce = false;
     ScreenModel wanted; // what the game last presented; the page's test hook reads it
     ScreenModel shown;  // what the canvas shows of it

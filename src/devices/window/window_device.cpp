@@ -315,7 +315,7 @@ bool WindowDevice::open(const DeviceStart& start) {
     SDL_StartTextInput();
     blinkOrigin = monotonicNanoseconds();
     presenter = Presenter{};
-    hidden = minimised = unmapped = false;
+    minimised = unmapped = false;
     textRefused = false;
     pendingKeys.clear();
     opened = true;
@@ -333,8 +333,7 @@ void WindowDevice::close(const ScreenModel*) {
     if (audioOpened) closeAudio(); // shuts SDL down
     audioOpened = false;
     SDL_Quit();
-    if (hidden) thawClock();
-    hidden = false;
+    hiddenRule.release();
 }
 
 double WindowDevice::now() { return gameClock(); }
@@ -438,7 +437,7 @@ void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells) {
 }
 
 void WindowDevice::refresh() {
-    if (!opened || hidden) return;
+    if (!opened || hiddenRule.hidden()) return;
     Redraw redraw = presenter.update(blinkSeconds());
     if (redraw.whole) {
         drawAll();
@@ -448,14 +447,7 @@ void WindowDevice::refresh() {
 }
 
 void WindowDevice::setHidden(bool nowHidden) {
-    if (nowHidden == hidden) return;
-    hidden = nowHidden;
-    if (hidden) {
-        freezeClock();
-    } else {
-        thawClock();
-        presenter.redrawAll();
-    }
+    if (hiddenRule.follow(nowHidden)) presenter.redrawAll();
 }
 
 void WindowDevice::toggleFullScreen() {
@@ -511,7 +503,7 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         // Keys typed while the window cannot be seen are dropped, as on a terminal too
         // small for the screen.
-        if (!hidden) keysFromSdl(event, textRefused, pendingKeys);
+        if (!hiddenRule.hidden()) keysFromSdl(event, textRefused, pendingKeys);
         break;
     default:
         break;
@@ -535,7 +527,7 @@ void WindowDevice::serviceEvents() {
 }
 
 void WindowDevice::sleepWhileHidden() {
-    while (opened && hidden) {
+    while (opened && hiddenRule.hidden()) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) != 0) handleEvent(event);
     }

@@ -2,6 +2,7 @@
 // SDL2 video, tones through SDL2 audio, time from the device clock.
 #pragma once
 
+#include "devices/clock.h"
 #include "devices/render/presenter.h"
 #include "devices/window/window_core.h"
 #include "terminal/device.h"
@@ -60,7 +61,7 @@ class WindowDevice : public RealDevice {
     bool opened = false;
     bool audioOpened = false;
     SDL_Window* window = nullptr;
-    bool hidden = false;
+    HiddenRule hiddenRule; // minimised or unmapped
     bool minimised = false;
     bool unmapped = false;
     bool textRefused = false;
