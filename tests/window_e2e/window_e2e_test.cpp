@@ -1,5 +1,6 @@
 // The real program in a window on a virtual X display: whole games played with keys from
 // xdotool and read back from the window's pixels, full screen, and closing the window.
+#include "support/clock.h"
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
 #include "ui/icon.h"
@@ -83,18 +84,28 @@ class WindowE2eTest : public ::testing::Test, public WindowPlayer {
 
 // Started from a desktop: no terminal, a display. The name is stored with its é, and
 // closing the window afterwards ends the program and leaves the stored score alone.
+// One whole game in the window, on a table with one score above the new one. Closing the
+// window ends the program at once and keeps what is stored; that it stores nothing half
+// done (a name half typed) is WindowDeviceDeathTest's: the close ends the program in the
+// wait itself.
 TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
+    char directory[] = "/tmp/topoquiz-window-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    game.directory = directory;
+    std::string anna = record("Anna", 50);
+    writeFileBytes(game.directory + "/TOPOQUIZ.HS", anna + std::string(171, '\0'));
     ASSERT_TRUE(start());
-    ASSERT_NO_FATAL_FAILURE(playToTheNameField(12));
+    ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
+    EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
     sendKeys(display, game, "R e n eacute e Return");
     ASSERT_TRUE(waitForText(25, 30, "Druk op de spatiebalk", 5)) << screen.dump();
-    EXPECT_EQ(screen.text(12, 30, 44), "Renée          ");
-    EXPECT_EQ(screen.text(12, 50, 56), "     10");
+    EXPECT_EQ(screen.text(13, 30, 44), "Renée          ");
+    EXPECT_EQ(screen.text(13, 50, 56), "     10");
     std::string stored = fileBytes(game.directory + "/TOPOQUIZ.HS");
     ASSERT_EQ(stored.size(), 190u);
-    EXPECT_EQ(stored.substr(0, 19), std::string("Ren\x82"
-                                                "e          \x0a\x00\x00\x00",
-                                                19));
+    EXPECT_EQ(stored.substr(0, 38), anna + std::string("Ren\x82"
+                                                       "e          \x0a\x00\x00\x00",
+                                                       19));
 
     closeWindow(display, game);
     ASSERT_TRUE(waitForGameExit(game, 10));
@@ -102,27 +113,6 @@ TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
         << game.status << " " << gameErrors(game);
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), stored);
     EXPECT_EQ(gameErrors(game), "");
-}
-
-TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
-    // A table with one score in it (above the new one), which the game must leave as it is.
-    char directory[] = "/tmp/topoquiz-window-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    game.directory = directory;
-    std::string before = record("Anna", 50) + std::string(171, '\0');
-    writeFileBytes(game.directory + "/TOPOQUIZ.HS", before);
-    ASSERT_TRUE(start());
-    ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
-    EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
-    EXPECT_EQ(screen.text(13, 50, 56), "     10") << screen.dump();
-    sendKeys(display, game, "H a l");
-    ASSERT_TRUE(waitForText(13, 30, "Hal", 3)) << screen.dump();
-
-    closeWindow(display, game);
-    ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
-        << game.status << " " << gameErrors(game);
-    EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
 }
 
 // The X server gone: the program ends at once with one line of its own, status 1, and
@@ -142,27 +132,33 @@ TEST_F(WindowE2eTest, ALostDisplayEndsTheProgramInOneLine) {
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
 }
 
-// A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
-// a 2 s pause; 6 s with the window taken off the display may not count.
-TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
+// Taken off the display, the window's game stands still: the title's credit does not
+// move meanwhile, and the window is drawn whole when it is back. (The rule itself is
+// HiddenRule's, tests/devices/clock_test.cpp; the game's times all run on that clock.)
+TEST_F(WindowE2eTest, TheGameStandsStillWhileTheWindowIsOffTheDisplay) {
     ASSERT_TRUE(start());
-    std::string why;
-    ASSERT_TRUE(startOnePlayerGame(why)) << why << "\n" << screen.dump();
-    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
-    double asked = secondsNow();
-
-    runXdotool(display, "windowunmap " + game.window);
-    usleep(6000000);
-    runXdotool(display, "windowmap " + game.window);
-    // Drawn whole again once it is back. The cursor blinks, and each reading of the
-    // window takes its time on a busy machine, so a few readings may all miss it.
-    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
-
-    ASSERT_TRUE(waitForText(18, 7, "T I J D   I S   O M", 30)) << screen.dump();
-    double lasted = secondsNow() - asked;
-    // Counted, the 6 s would end it near 24 s; 3 s of them may pass before the program
-    // sees the window go on a machine kept busy.
-    EXPECT_GT(lasted, 21.97 + 2 + 6 - 3);
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    auto creditColumn = [&] {
+        std::size_t at = screen.text(21).find("ZRM");
+        return at == std::string::npos ? -1 : static_cast<int>(at);
+    };
+    int before = creditColumn();
+    double since = secondsNow();
+    runXdotool(display, "windowunmap --sync " + game.window);
+    usleep(3000000);
+    runXdotool(display, "windowmap --sync " + game.window);
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    int after = creditColumn();
+    double elapsed = secondsNow() - since;
+    ASSERT_GE(before, 0);
+    ASSERT_GE(after, 0);
+    // The credit moves a column every 2 ticks, 40 columns round; the 3 s off the display
+    // may not count, but for a second the program may take to see the window go.
+    double most = secondsToTicks(elapsed - 3 + 1) / 2 + 1;
+    int moved = (after - before + 80) % 40;
+    if (most < 40) {
+        EXPECT_LE(moved, most) << before << " to " << after << ", " << elapsed << " s";
+    }
 }
 
 // --window opens it at twice the picture's rows on a 1080p display; made wider, the
