@@ -1,5 +1,8 @@
 #include "devices/window/window_core.h"
 
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,6 +131,159 @@ std::uint32_t scaledColour(const std::uint8_t* frame, const Scaling& scaling, in
     std::uint32_t bottom = blend(texelColour(frame, column.first, row.second),
                                  texelColour(frame, column.second, row.second), column.weight);
     return blend(top, bottom, row.weight);
+}
+
+namespace {
+
+// The keypad as its key caps show with Num Lock off.
+std::string keypadKey(int number) {
+    switch (number) {
+    case 7:
+        return keys::home;
+    case 8:
+        return keys::up;
+    case 9:
+        return keys::pageUp;
+    case 4:
+        return keys::left;
+    case 6:
+        return keys::right;
+    case 1:
+        return keys::end;
+    case 2:
+        return keys::down;
+    case 3:
+        return keys::pageDown;
+    case 0:
+        return keys::insert;
+    case 10:
+        return keys::del;
+    default:
+        return keys::unknown; // the middle key has no PC key form
+    }
+}
+
+// The key form of a key without a character, "" for a key whose character comes as text.
+std::string keyForm(const KeyPress& key) {
+    switch (key.cap) {
+    case KeyCap::function:
+        if (key.number <= 10) return keys::functionKey(key.number);
+        return key.number == 12 ? keys::f12 : "";
+    case KeyCap::escape:
+        return keys::escape;
+    case KeyCap::enter:
+    case KeyCap::keypadEnter:
+        return keys::enter;
+    case KeyCap::backspace:
+        return keys::backspace;
+    case KeyCap::tab:
+        return key.shift ? keys::shiftTab : std::string("\t");
+    case KeyCap::left:
+        return keys::left;
+    case KeyCap::right:
+        return keys::right;
+    case KeyCap::up:
+        return keys::up;
+    case KeyCap::down:
+        return keys::down;
+    case KeyCap::home:
+        return keys::home;
+    case KeyCap::end:
+        return keys::end;
+    case KeyCap::insert:
+        return keys::insert;
+    case KeyCap::del:
+        return keys::del;
+    case KeyCap::pageUp:
+        return keys::pageUp;
+    case KeyCap::pageDown:
+        return keys::pageDown;
+    case KeyCap::keypad: {
+        // With Num Lock its digits come as text; Shift undoes Num Lock, as on a PC.
+        bool digits = key.numLock && !key.shift;
+        return digits ? "" : keypadKey(key.number);
+    }
+    case KeyCap::letter:
+        // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
+        if (key.ctrl) return std::string(1, static_cast<char>(key.number - 'a' + 1));
+        return "";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+bool isFullScreenKey(const KeyPress& key) {
+    if (key.cap == KeyCap::function && key.number == 11) return true;
+    bool enter = key.cap == KeyCap::enter || key.cap == KeyCap::keypadEnter;
+    return enter && key.alt;
+}
+
+void WindowKeys::press(const KeyPress& key, std::deque<std::string>& keys) {
+    if (key.cap == KeyCap::modifier) return;
+    textRefused = false;
+    // Alt+key has no meaning in the game: one key that no screen accepts.
+    if (key.leftAlt) {
+        keys.push_back(keys::unknown);
+        textRefused = true;
+        return;
+    }
+    std::string form = keyForm(key);
+    if (form.empty()) return;
+    keys.push_back(std::move(form));
+    // A keypad key that gave its other key brings no digit as well, whatever text the
+    // keyboard layout sends with it.
+    textRefused = key.cap == KeyCap::keypad;
+}
+
+void WindowKeys::text(const char* utf8, std::deque<std::string>& keys) {
+    bool refused = textRefused;
+    textRefused = false;
+    if (refused) return;
+    Utf8Decoder decoder;
+    for (const char* byte = utf8; *byte != 0; byte++) {
+        char32_t points[2];
+        int count = decodeUtf8(decoder, static_cast<unsigned char>(*byte), points);
+        for (int i = 0; i < count; i++) {
+            char32_t point = points[i];
+            if (point < 32 || point == 127) continue;
+            if (point < 127) {
+                keys.push_back(std::string(1, static_cast<char>(point)));
+                continue;
+            }
+            // Only the code page's letters and signs, as on the terminal: a typed arrow or
+            // smiley must not turn into the control code its picture shares.
+            int code = cp437Of(point);
+            keys.push_back(code >= 128 ? std::string(1, static_cast<char>(code)) : keys::unknown);
+        }
+    }
+}
+
+bool followWindowEvent(WindowShown& shown, WindowEvent event) {
+    switch (event) {
+    case WindowEvent::minimised:
+        shown.minimised = true;
+        return false;
+    case WindowEvent::restored:
+        shown.minimised = false;
+        return false;
+    case WindowEvent::unmapped:
+        shown.unmapped = true;
+        return false;
+    case WindowEvent::mapped:
+        shown.unmapped = false;
+        return false;
+    case WindowEvent::resized:
+    case WindowEvent::exposed:
+        return true;
+    }
+    return false;
+}
+
+int sleepMilliseconds(double left, double untilBlink) {
+    double wait = std::min({left, untilBlink, 3600.0});
+    return std::max(static_cast<int>(std::ceil(wait * 1000)), 1);
 }
 
 } // namespace topoquiz

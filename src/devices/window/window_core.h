@@ -1,11 +1,14 @@
-// The window's decisions, in plain C++ (no SDL): its size, and how the 720x400 picture
-// is scaled into it. The SDL shell (window_device.cpp) only moves pixels and events.
+// The window's decisions, in plain C++ (no SDL): its size, how the 720x400 picture is
+// scaled into it, what its keys and window events mean, how long it may sleep. The SDL
+// shell (window_device.cpp) only moves pixels and events.
 #pragma once
 
 #include "devices/render/render.h"
 #include "terminal/device.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace topoquiz {
@@ -56,5 +59,75 @@ Scaling scalingFor(int width, int height);
 // 0xRRGGBB of the picture's pixel (x, y), counted from the picture rectangle's corner,
 // from an RGBA frame.
 std::uint32_t scaledColour(const std::uint8_t* frame, const Scaling& scaling, int x, int y);
+
+// ---- Keys ----
+
+// A key cap, as the shell names SDL's keys for the core.
+enum class KeyCap {
+    other, // a key whose character comes as text, or that no PC key matches
+    modifier,
+    escape,
+    enter,
+    keypadEnter,
+    backspace,
+    tab,
+    left,
+    right,
+    up,
+    down,
+    home,
+    end,
+    insert,
+    del,
+    pageUp,
+    pageDown,
+    function, // number 1-12
+    keypad,   // number 0-9, or 10 for the point
+    letter,   // number 'a'-'z'
+};
+
+struct KeyPress {
+    KeyCap cap = KeyCap::other;
+    int number = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool leftAlt = false; // the right Alt is AltGr on most European keyboards
+    bool alt = false;     // either Alt
+    bool numLock = false;
+};
+
+// F11 and Alt+Enter: the window's own full-screen key, never the game's.
+bool isFullScreenKey(const KeyPress& key);
+
+// The window's keys in the readKey forms. A key pressed with Alt is one refused key, and
+// the text the press also brings is dropped; so is the digit a keypad key sends along
+// when it gives its other key.
+class WindowKeys {
+  public:
+    void press(const KeyPress& key, std::deque<std::string>& keys);
+    void text(const char* utf8, std::deque<std::string>& keys);
+
+  private:
+    bool textRefused = false; // from the key event to the text event after it
+};
+
+// ---- The window's life ----
+
+// What the display says happened to the window.
+enum class WindowEvent { minimised, restored, unmapped, mapped, resized, exposed };
+
+// Whether the game in the window can be seen: not while minimised or off the display.
+struct WindowShown {
+    bool minimised = false;
+    bool unmapped = false;
+    bool hidden() const { return minimised || unmapped; }
+};
+// Follows one event; true when the picture must be drawn whole (its pixels were lost).
+bool followWindowEvent(WindowShown& shown, WindowEvent event);
+
+// How long a wait sleeps, in whole milliseconds: until the deadline (left seconds on the
+// game's clock) or the next turn of a blink (untilBlink seconds), whichever is first; at
+// least 1, at most an hour.
+int sleepMilliseconds(double left, double untilBlink);
 
 } // namespace topoquiz

@@ -25,42 +25,34 @@ namespace {
 constexpr int minimumWidth = 320;
 constexpr int minimumHeight = 240;
 
-// The keypad as its key caps show with Num Lock off; with it on, its digits arrive as
-// text.
-std::string keypadKey(SDL_Scancode code) {
-    switch (code) {
-    case SDL_SCANCODE_KP_7:
-        return keys::home;
-    case SDL_SCANCODE_KP_8:
-        return keys::up;
-    case SDL_SCANCODE_KP_9:
-        return keys::pageUp;
-    case SDL_SCANCODE_KP_4:
-        return keys::left;
-    case SDL_SCANCODE_KP_6:
-        return keys::right;
-    case SDL_SCANCODE_KP_1:
-        return keys::end;
-    case SDL_SCANCODE_KP_2:
-        return keys::down;
-    case SDL_SCANCODE_KP_3:
-        return keys::pageDown;
-    case SDL_SCANCODE_KP_0:
-        return keys::insert;
-    case SDL_SCANCODE_KP_PERIOD:
-        return keys::del;
-    default:
-        return keys::unknown; // the middle key has no PC key form
+// SDL's name of a key, as the core knows key caps.
+KeyPress keyPressOf(const SDL_Keysym& key) {
+    KeyPress press;
+    press.shift = (key.mod & KMOD_SHIFT) != 0;
+    press.ctrl = (key.mod & KMOD_CTRL) != 0;
+    press.leftAlt = (key.mod & KMOD_LALT) != 0;
+    press.alt = (key.mod & KMOD_ALT) != 0;
+    press.numLock = (key.mod & KMOD_NUM) != 0;
+    SDL_Scancode code = key.scancode;
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+        press.cap = KeyCap::function;
+        press.number = code - SDL_SCANCODE_F1 + 1;
+    } else if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
+        press.cap = KeyCap::keypad;
+        press.number = code - SDL_SCANCODE_KP_1 + 1;
+    } else if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        press.cap = KeyCap::letter;
+        press.number = key.sym;
     }
-}
-
-bool isKeypadDigitOrPoint(SDL_Scancode code) {
-    return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) ||
-           code == SDL_SCANCODE_KP_PERIOD;
-}
-
-bool isModifier(SDL_Scancode code) {
     switch (code) {
+    case SDL_SCANCODE_KP_0:
+        press.cap = KeyCap::keypad;
+        press.number = 0;
+        break;
+    case SDL_SCANCODE_KP_PERIOD:
+        press.cap = KeyCap::keypad;
+        press.number = 10;
+        break;
     case SDL_SCANCODE_LSHIFT:
     case SDL_SCANCODE_RSHIFT:
     case SDL_SCANCODE_LCTRL:
@@ -73,122 +65,90 @@ bool isModifier(SDL_Scancode code) {
     case SDL_SCANCODE_CAPSLOCK:
     case SDL_SCANCODE_NUMLOCKCLEAR:
     case SDL_SCANCODE_SCROLLLOCK:
+        press.cap = KeyCap::modifier;
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        press.cap = KeyCap::escape;
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+        press.cap = KeyCap::enter;
+        break;
+    case SDL_SCANCODE_KP_ENTER:
+        press.cap = KeyCap::keypadEnter;
+        break;
+    case SDL_SCANCODE_BACKSPACE:
+        press.cap = KeyCap::backspace;
+        break;
+    case SDL_SCANCODE_TAB:
+        press.cap = KeyCap::tab;
+        break;
+    case SDL_SCANCODE_LEFT:
+        press.cap = KeyCap::left;
+        break;
+    case SDL_SCANCODE_RIGHT:
+        press.cap = KeyCap::right;
+        break;
+    case SDL_SCANCODE_UP:
+        press.cap = KeyCap::up;
+        break;
+    case SDL_SCANCODE_DOWN:
+        press.cap = KeyCap::down;
+        break;
+    case SDL_SCANCODE_HOME:
+        press.cap = KeyCap::home;
+        break;
+    case SDL_SCANCODE_END:
+        press.cap = KeyCap::end;
+        break;
+    case SDL_SCANCODE_INSERT:
+        press.cap = KeyCap::insert;
+        break;
+    case SDL_SCANCODE_DELETE:
+        press.cap = KeyCap::del;
+        break;
+    case SDL_SCANCODE_PAGEUP:
+        press.cap = KeyCap::pageUp;
+        break;
+    case SDL_SCANCODE_PAGEDOWN:
+        press.cap = KeyCap::pageDown;
+        break;
+    default:
+        break;
+    }
+    return press;
+}
+
+// SDL's window events, as the core knows them.
+bool windowEventOf(Uint8 event, WindowEvent& meaning) {
+    switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        meaning = WindowEvent::minimised;
+        return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        meaning = WindowEvent::restored;
+        return true;
+    case SDL_WINDOWEVENT_HIDDEN:
+        meaning = WindowEvent::unmapped;
+        return true;
+    case SDL_WINDOWEVENT_SHOWN:
+        meaning = WindowEvent::mapped;
+        return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        meaning = WindowEvent::resized;
+        return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        meaning = WindowEvent::exposed;
         return true;
     default:
         return false;
     }
 }
 
-// The key form of a key without a character, "" for a key whose character comes as text
-// or that no PC key matches.
-std::string keyOfScanCode(const SDL_Keysym& key) {
-    SDL_Scancode code = key.scancode;
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-        return keys::functionKey(code - SDL_SCANCODE_F1 + 1);
-    }
-    switch (code) {
-    case SDL_SCANCODE_F12:
-        return keys::f12;
-    case SDL_SCANCODE_ESCAPE:
-        return keys::escape;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
-        return keys::enter;
-    case SDL_SCANCODE_BACKSPACE:
-        return keys::backspace;
-    case SDL_SCANCODE_TAB:
-        return (key.mod & KMOD_SHIFT) != 0 ? keys::shiftTab : std::string("\t");
-    case SDL_SCANCODE_LEFT:
-        return keys::left;
-    case SDL_SCANCODE_RIGHT:
-        return keys::right;
-    case SDL_SCANCODE_UP:
-        return keys::up;
-    case SDL_SCANCODE_DOWN:
-        return keys::down;
-    case SDL_SCANCODE_HOME:
-        return keys::home;
-    case SDL_SCANCODE_END:
-        return keys::end;
-    case SDL_SCANCODE_INSERT:
-        return keys::insert;
-    case SDL_SCANCODE_DELETE:
-        return keys::del;
-    case SDL_SCANCODE_PAGEUP:
-        return keys::pageUp;
-    case SDL_SCANCODE_PAGEDOWN:
-        return keys::pageDown;
-    default:
-        break;
-    }
-    if (isKeypadDigitOrPoint(code)) {
-        // Shift undoes Num Lock for the keypad, as on a PC: the key cap's other key.
-        bool digits = (key.mod & KMOD_NUM) != 0 && (key.mod & KMOD_SHIFT) == 0;
-        return digits ? "" : keypadKey(code);
-    }
-    // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
-    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        return std::string(1, static_cast<char>(key.sym - SDLK_a + 1));
-    }
-    return "";
-}
-
-void appendText(const char* text, std::deque<std::string>& keys) {
-    Utf8Decoder decoder;
-    for (const char* byte = text; *byte != 0; byte++) {
-        char32_t points[2];
-        int count = decodeUtf8(decoder, static_cast<unsigned char>(*byte), points);
-        for (int i = 0; i < count; i++) {
-            char32_t point = points[i];
-            if (point < 32 || point == 127) continue;
-            if (point < 127) {
-                keys.push_back(std::string(1, static_cast<char>(point)));
-                continue;
-            }
-            // Only the code page's letters and signs, as on the terminal: a typed arrow or
-            // smiley must not turn into the control code its picture shares.
-            int code = cp437Of(point);
-            keys.push_back(code >= 128 ? std::string(1, static_cast<char>(code)) : keys::unknown);
-        }
-    }
-}
-
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
 
 } // namespace
-
-bool isFullScreenKey(const SDL_KeyboardEvent& key) {
-    SDL_Scancode code = key.keysym.scancode;
-    if (code == SDL_SCANCODE_F11) return true;
-    bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    return enter && (key.keysym.mod & KMOD_ALT) != 0;
-}
-
-void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::string>& keys) {
-    if (event.type == SDL_TEXTINPUT) {
-        if (!textRefused) appendText(event.text.text, keys);
-        textRefused = false;
-        return;
-    }
-    if (event.type != SDL_KEYDOWN) return;
-    const SDL_Keysym& key = event.key.keysym;
-    if (isModifier(key.scancode)) return;
-    textRefused = false;
-    // Alt+key has no meaning in the game: one key that no screen accepts. The right Alt
-    // is left alone, being AltGr on most European keyboards.
-    if ((key.mod & KMOD_LALT) != 0) {
-        keys.push_back(keys::unknown);
-        textRefused = true;
-        return;
-    }
-    std::string form = keyOfScanCode(key);
-    if (form.empty()) return;
-    keys.push_back(std::move(form));
-    // A keypad key that gave its key cap's other key brings no digit as well, whatever
-    // text the keyboard layout sends with it.
-    textRefused = isKeypadDigitOrPoint(key.scancode);
-}
 
 // ---- The device ----
 
@@ -315,8 +275,8 @@ bool WindowDevice::open(const DeviceStart& start) {
     SDL_StartTextInput();
     blinkOrigin = monotonicNanoseconds();
     presenter = Presenter{};
-    minimised = unmapped = false;
-    textRefused = false;
+    shown = WindowShown{};
+    keyboard = WindowKeys{};
     pendingKeys.clear();
     opened = true;
     refresh();
@@ -468,42 +428,27 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         closedByPlayer();
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            closedByPlayer();
-        case SDL_WINDOWEVENT_MINIMIZED:
-            minimised = true;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            minimised = false;
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            unmapped = true;
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-            unmapped = false;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED:
-            presenter.redrawAll();
-            break;
-        default:
-            break;
-        }
-        setHidden(minimised || unmapped);
+    case SDL_WINDOWEVENT: {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closedByPlayer();
+        WindowEvent meaning{};
+        if (!windowEventOf(event.window.event, meaning)) break;
+        if (followWindowEvent(shown, meaning)) presenter.redrawAll();
+        setHidden(shown.hidden());
         break;
-    case SDL_KEYDOWN:
-        if (isFullScreenKey(event.key)) {
+    }
+    case SDL_KEYDOWN: {
+        KeyPress press = keyPressOf(event.key.keysym);
+        if (isFullScreenKey(press)) {
             if (event.key.repeat == 0) toggleFullScreen();
             break;
         }
-        [[fallthrough]];
-    case SDL_TEXTINPUT:
         // Keys typed while the window cannot be seen are dropped, as on a terminal too
         // small for the screen.
-        if (!hiddenRule.hidden()) keysFromSdl(event, textRefused, pendingKeys);
+        if (!hiddenRule.hidden()) keyboard.press(press, pendingKeys);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (!hiddenRule.hidden()) keyboard.text(event.text.text, pendingKeys);
         break;
     default:
         break;
@@ -557,10 +502,9 @@ void WindowDevice::waitUntil(double deadline) {
         double left = deadline - now();
         if (left <= 0) return;
         double blinking = blinkSeconds();
-        double wait = std::min(left, presenter.nextChange(blinking) - blinking);
-        int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
         SDL_Event event;
-        int woken = SDL_WaitEventTimeout(&event, std::max(milliseconds, 1));
+        int woken = SDL_WaitEventTimeout(
+            &event, sleepMilliseconds(left, presenter.nextChange(blinking) - blinking));
         lastPump = monotonicNanoseconds(); // the wait asked the display last
         if (woken != 0) handleEvent(event);
     }

@@ -14,17 +14,8 @@
 
 union SDL_Event;
 struct SDL_Window;
-struct SDL_KeyboardEvent;
 
 namespace topoquiz {
-
-// F11 and Alt+Enter: the window's own full-screen key, never the game's.
-bool isFullScreenKey(const SDL_KeyboardEvent& key);
-
-// Appends the readKey forms of one key or text event. A key pressed with Alt is one
-// refused key, and the text the press also brings is dropped: textRefused carries that
-// from the key event to the text event after it.
-void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::string>& keys);
 
 class WindowDevice : public RealDevice {
   public:
@@ -62,9 +53,8 @@ class WindowDevice : public RealDevice {
     bool audioOpened = false;
     SDL_Window* window = nullptr;
     HiddenRule hiddenRule; // minimised or unmapped
-    bool minimised = false;
-    bool unmapped = false;
-    bool textRefused = false;
+    WindowShown shown;
+    WindowKeys keyboard;
     Presenter presenter;
     Scaling scaling;              // of the window's present size
     std::int64_t blinkOrigin = 0; // the blink phases' clock runs from here

@@ -3,10 +3,13 @@
 #include "devices/window/window_core.h"
 #include "support/frame_reader.h"
 #include "terminal/cp437.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +143,66 @@ TEST(WindowScaling, ACellsSpanHoldsEveryPixelThatShowsItsTexels) {
             EXPECT_LE(scaling.cellRight[column - 1] - scaling.cellLeft[column], 1) << column;
         }
     }
+}
+
+} // namespace
+} // namespace topoquiz
+
+namespace topoquiz {
+namespace {
+
+KeyPress cap(KeyCap which, int number = 0) {
+    KeyPress press;
+    press.cap = which;
+    press.number = number;
+    return press;
+}
+
+// The key rules on their own (the SDL shell's table of key caps: window_device_test).
+TEST(WindowKeys, AltRefusesAKeyAndItsTextAndAKeypadKeyGivingItsOtherKeySendsNoDigit) {
+    WindowKeys keyboard;
+    std::deque<std::string> keys;
+    KeyPress altJ = cap(KeyCap::letter, 'j');
+    altJ.leftAlt = altJ.alt = true;
+    keyboard.press(altJ, keys);
+    keyboard.text("j", keys);
+    keyboard.press(cap(KeyCap::letter, 'n'), keys);
+    keyboard.text("n", keys);
+    KeyPress shifted = cap(KeyCap::keypad, 8);
+    shifted.numLock = shifted.shift = true;
+    keyboard.press(shifted, keys);
+    keyboard.text("8", keys);
+    KeyPress digit = cap(KeyCap::keypad, 8);
+    digit.numLock = true;
+    keyboard.press(digit, keys);
+    keyboard.text("8", keys);
+    EXPECT_EQ(keys, (std::deque<std::string>{keys::unknown, "n", keys::up, "8"}));
+
+    KeyPress altEnter = cap(KeyCap::enter);
+    altEnter.alt = true;
+    EXPECT_TRUE(isFullScreenKey(altEnter));
+    EXPECT_TRUE(isFullScreenKey(cap(KeyCap::function, 11)));
+    EXPECT_FALSE(isFullScreenKey(cap(KeyCap::enter)));
+}
+
+TEST(WindowLife, MinimisedOrOffTheDisplayIsHiddenAndLostPixelsAreDrawnWhole) {
+    WindowShown shown;
+    EXPECT_FALSE(followWindowEvent(shown, WindowEvent::minimised));
+    EXPECT_TRUE(shown.hidden());
+    EXPECT_FALSE(followWindowEvent(shown, WindowEvent::unmapped));
+    followWindowEvent(shown, WindowEvent::restored);
+    EXPECT_TRUE(shown.hidden()) << "still off the display";
+    followWindowEvent(shown, WindowEvent::mapped);
+    EXPECT_FALSE(shown.hidden());
+    EXPECT_TRUE(followWindowEvent(shown, WindowEvent::resized));
+    EXPECT_TRUE(followWindowEvent(shown, WindowEvent::exposed));
+}
+
+TEST(WindowLife, AWaitSleepsUntilTheDeadlineOrTheNextBlinkInWholeMilliseconds) {
+    EXPECT_EQ(sleepMilliseconds(2.0, 0.1143), 115); // the blink first, rounded up
+    EXPECT_EQ(sleepMilliseconds(0.0304, 0.5), 31);
+    EXPECT_EQ(sleepMilliseconds(1e-6, 1), 1); // never a busy wait of 0
+    EXPECT_EQ(sleepMilliseconds(1e9, std::numeric_limits<double>::infinity()), 3600000);
 }
 
 } // namespace
