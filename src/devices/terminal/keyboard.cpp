@@ -6,6 +6,7 @@
 
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
+#include "devices/terminal/terminal_core.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal.h"
 
@@ -55,7 +56,7 @@ void NcursesDevice::readInput() {
     for (std::string& key : keys) {
         if (!tooSmall.hidden()) {
             pendingKeys.push_back(std::move(key));
-        } else if (key == keys::escape) {
+        } else if (keyWhileTooSmall(key) == KeyWhileSmall::quits) {
             quitWhileTooSmall();
         }
     }
@@ -63,10 +64,7 @@ void NcursesDevice::readInput() {
 
 // Seconds until a waiting Esc counts as Esc alone, or the seconds given.
 double NcursesDevice::untilEscapeCounts(double seconds) {
-    double deadline = decoderDeadline(decoder);
-    if (deadline < 0) return seconds;
-    double left = std::max(0.0, deadline - realSeconds());
-    return seconds < 0 ? left : std::min(seconds, left);
+    return waitSeconds(seconds, realSeconds(), decoderDeadline(decoder));
 }
 
 bool waitForInput(double timeoutSeconds) {
