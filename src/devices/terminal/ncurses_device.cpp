@@ -28,8 +28,6 @@ namespace topoquiz {
 
 namespace {
 
-SCREEN* cursesScreen = nullptr;
-
 // Undoes what open did before the terminal turned out unusable, and says why.
 bool refuseTerminal(const char* format, const char* type) {
     removeHandlers();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+struct screen; // ncurses' SCREEN
+
 namespace topoquiz {
 
 class NcursesDevice : public RealDevice {
@@ -65,6 +67,7 @@ class NcursesDevice : public RealDevice {
     void suspend();
 
     bool opened = false;
+    ::screen* cursesScreen = nullptr;
     bool alternateScreen = false;
     TerminalCharset charset;
     ColourMode colourMode = ColourMode::none;
