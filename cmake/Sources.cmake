@@ -1,10 +1,11 @@
-# The game core's sources, one list for the native build and the web build: every rule,
-# screen and text, and the terminal services over an abstract device (code page 437
-# among them; the native build keeps it in a library of its own).
+# The game core's sources, one list for the native build, the web build and the fuzz
+# targets: every rule, screen and text, and the terminal services over an abstract
+# device (code page 437 among them; the native build keeps it in a library of its own).
+get_filename_component(topoquiz_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 file(GLOB TOPOQUIZ_CORE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/terminal/*.cpp ${PROJECT_SOURCE_DIR}/src/places/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/state/*.cpp ${PROJECT_SOURCE_DIR}/src/ui/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/game/*.cpp ${PROJECT_SOURCE_DIR}/src/menus/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/board/*.cpp ${PROJECT_SOURCE_DIR}/src/highscores/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/learning/*.cpp)
+  ${topoquiz_root}/src/terminal/*.cpp ${topoquiz_root}/src/places/*.cpp
+  ${topoquiz_root}/src/state/*.cpp ${topoquiz_root}/src/ui/*.cpp
+  ${topoquiz_root}/src/game/*.cpp ${topoquiz_root}/src/menus/*.cpp
+  ${topoquiz_root}/src/board/*.cpp ${topoquiz_root}/src/highscores/*.cpp
+  ${topoquiz_root}/src/learning/*.cpp)
 list(FILTER TOPOQUIZ_CORE_SOURCES EXCLUDE REGEX "src/game/(web_)?main\\.cpp$")
