@@ -9,7 +9,7 @@
 #include "e2e/pty_terminal.h"
 #include "game_bench.h"
 #include "measure.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "highscores/file.h"
 #include "highscores/table.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,16 +5,16 @@
 src=${1:-$(dirname "$0")/../src}
 
 # Each folder, then the folders it may include. Lowest first.
-allowed='terminal
-devices terminal
-places terminal
-state terminal places
-ui terminal places state
-learning terminal places state ui
-menus terminal places state ui learning
-board terminal places state ui learning
-highscores terminal places state ui
-game terminal devices places state ui learning menus board highscores'
+allowed='console
+devices console
+places console
+state console places
+ui console places state
+learning console places state ui
+menus console places state ui learning
+board console places state ui learning
+highscores console places state ui
+game console devices places state ui learning menus board highscores'
 
 status=0
 for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do

@@ -3,8 +3,8 @@
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 #include "ui/frame.h"
 #include "ui/text.h"
 

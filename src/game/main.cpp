@@ -5,7 +5,7 @@
 #include "devices/window/window_device.h"
 #include "game/options.h"
 #include "game/startup.h"
-#include "terminal/device.h"
+#include "console/device.h"
 #include "ui/icon.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "menus/playercount.h"
 #include "menus/title.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 

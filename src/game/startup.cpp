@@ -6,8 +6,8 @@
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/device.h"
-#include "terminal/terminal.h"
+#include "console/device.h"
+#include "console/console.h"
 #include "ui/text.h"
 
 #include <cstdio>

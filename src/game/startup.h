@@ -20,7 +20,7 @@ struct DeviceStart;
 int runOnDevice(RealDevice& device, const DeviceStart& start);
 
 // Every piece of program-wide state to its start value, as a new test needs it: the
-// terminal services, the places (the classic list chosen again), the flags, settings
+// console services, the places (the classic list chosen again), the flags, settings
 // and game state, the high scores with the file name back to TOPOQUIZ.HS, and the
 // learning state (practice and review off, start level 1, no faults made).
 void resetProgram();

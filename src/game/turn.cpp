@@ -8,8 +8,8 @@
 #include "learning/practice.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // terminal. The program ends with Esc on the title screen; the page then says so.
 #include "devices/web/web_device.h"
 #include "game/startup.h"
-#include "terminal/device.h"
+#include "console/device.h"
 
 int main() {
     using namespace topoquiz;

@@ -2,8 +2,8 @@
 
 #include "highscores/posixfile.h"
 #include "highscores/table.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>

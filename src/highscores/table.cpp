@@ -2,8 +2,8 @@
 
 #include "highscores/editor.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

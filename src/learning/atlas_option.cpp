@@ -2,7 +2,7 @@
 
 #include "places/atlas.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <filesystem>
 #include <fstream>

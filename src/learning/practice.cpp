@@ -4,7 +4,7 @@
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "learning/instructions_text.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 #include "ui/waiting.h"
 
 namespace topoquiz {

@@ -1,7 +1,7 @@
 #include "places/atlas.h"
 
 #include "places/places.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <map>

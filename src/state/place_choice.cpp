@@ -2,7 +2,7 @@
 
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 

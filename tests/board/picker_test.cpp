@@ -5,8 +5,8 @@
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "game/turn.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 

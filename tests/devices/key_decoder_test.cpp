@@ -1,5 +1,5 @@
 #include "devices/terminal/key_decoder.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "e2e/pty_terminal.h"
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

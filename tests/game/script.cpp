@@ -5,7 +5,7 @@
 #include "state/state.h"
 #include "support/clock.h"
 #include "support/screens.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <sstream>
 

@@ -2,8 +2,8 @@
 #include "sim/fixture.h"
 
 #include "highscores/editor.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <vector>
 

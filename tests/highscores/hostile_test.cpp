@@ -12,8 +12,8 @@
 #include "highscores/table.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <chrono>

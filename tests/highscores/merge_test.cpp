@@ -7,7 +7,7 @@
 #include "highscores/table.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <cstdio>

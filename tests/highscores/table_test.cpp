@@ -10,8 +10,8 @@
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 #include "ui/waiting.h"
 
 #include <map>

@@ -2,8 +2,8 @@
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 #include "ui/text.h"
 
 namespace topoquiz {

@@ -1,6 +1,6 @@
 #include "places/atlas.h"
 #include "support/doc_example.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "places/places.h"
 #include "sim/fixture.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace topoquiz {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "game/startup.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <filesystem>
 #include <random>

@@ -11,8 +11,8 @@
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/screens.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cstdint>

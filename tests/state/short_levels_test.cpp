@@ -5,7 +5,7 @@
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <set>
 #include <string>

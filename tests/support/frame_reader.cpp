@@ -2,7 +2,7 @@
 
 #include "devices/render/font.h"
 #include "devices/render/render.h"
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>

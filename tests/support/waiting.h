@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sim/sim_device.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 #include "ui/waiting.h"
 
 #include <functional>

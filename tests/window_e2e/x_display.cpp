@@ -1,6 +1,6 @@
 #include "window_e2e/x_display.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <X11/Xlib.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "devices/render/render.h"
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <cstdint>
 #include <utility>

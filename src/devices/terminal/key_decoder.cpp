@@ -1,7 +1,7 @@
 #include "devices/terminal/key_decoder.h"
 
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <string_view>
 

@@ -7,8 +7,8 @@
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
 #include "devices/terminal/terminal_core.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>

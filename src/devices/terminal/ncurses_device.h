@@ -10,8 +10,8 @@
 #include "devices/clock.h"
 #include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
-#include "terminal/cp437.h"
-#include "terminal/device.h"
+#include "console/cp437.h"
+#include "console/device.h"
 
 #include <deque>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "devices/terminal/ncurses_device.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -1,7 +1,7 @@
 #include "devices/terminal/terminal_core.h"
 
-#include "terminal/device.h"
-#include "terminal/terminal.h"
+#include "console/device.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cstdio>

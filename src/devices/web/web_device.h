@@ -5,7 +5,7 @@
 
 #include "devices/clock.h"
 #include "devices/render/render.h"
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <cstdint>
 #include <deque>

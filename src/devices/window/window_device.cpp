@@ -3,8 +3,8 @@
 #include "devices/clock.h"
 #include "devices/render/render.h"
 #include "devices/sdl_audio.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <SDL.h>
 

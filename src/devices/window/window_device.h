@@ -5,7 +5,7 @@
 #include "devices/clock.h"
 #include "devices/render/presenter.h"
 #include "devices/window/window_core.h"
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <cstdint>
 #include <deque>

@@ -2,8 +2,8 @@
 #include "devices/render/render.h"
 #include "devices/window/window_core.h"
 #include "support/frame_reader.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "devices/clock.h"
 #include "devices/window/window_device.h"
 #include "support/frame_reader.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // page 437 bytes.
 #pragma once
 
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // The one UTF-8 decoder, byte by byte as typed input comes, and the texts read through it.
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/turn.h"
 #include "sim/fixture.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 namespace {

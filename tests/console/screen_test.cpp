@@ -1,6 +1,6 @@
 #include "sim/fixture.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/cp437.h"
+#include "console/console.h"
 
 namespace topoquiz {
 namespace {

@@ -1,5 +1,5 @@
 #include "sim/fixture.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 namespace {

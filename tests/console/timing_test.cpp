@@ -1,6 +1,6 @@
 #include "sim/fixture.h"
 #include "support/clock.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <cmath>
 

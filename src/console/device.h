@@ -1,4 +1,4 @@
-// The one seam between the game and the outside world. The terminal services own
+// The one seam between the game and the outside world. The console services own
 // the screen cells, key buffer, tone timeline and ticker; a device only presents the
 // cells, delivers decoded keys, tells the time, sleeps and plays tones.
 #pragma once
@@ -77,7 +77,7 @@ class RealDevice : public Device {
     virtual void close(const ScreenModel* lastScreen = nullptr) = 0;
 };
 
-// Makes device the one the terminal services use from now on; it must outlive them.
+// Makes device the one the console services use from now on; it must outlive them.
 void useDevice(Device& device);
 Device& currentDevice();
 
