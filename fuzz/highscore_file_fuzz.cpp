@@ -4,7 +4,7 @@
 
 #include "game/startup.h"
 #include "highscores/file.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "console/console.h"
 

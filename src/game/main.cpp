@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     bool mute = false;
     bool window = false;
     int status = handleOptions(argc, argv, std::cout, std::cerr, mute, window);
-    if (status >= 0) return status;
+    if (status != startTheGame) return status;
     static WindowDevice windowDevice;
     static NcursesDevice terminalDevice;
     DeviceStart start;

@@ -1,7 +1,7 @@
 #include "game/mainloop.h"
 
-#include "game/turn.h"
-#include "highscores/table.h"
+#include "game/play_game.h"
+#include "highscores/score_screen.h"
 #include "learning/learning.h"
 #include "learning/review.h"
 #include "menus/instructions.h"

@@ -178,7 +178,7 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
     if (line.level != 0) startLevel = static_cast<short>(line.level);
     mute = line.mute;
     window = line.window;
-    return -1;
+    return startTheGame;
 }
 
 } // namespace topoquiz

@@ -32,9 +32,12 @@ std::string versionLine();
 // The --help text, English, lines of at most 80 columns.
 std::string usageText();
 
-// Parses the command line and prints what it asks for. Returns -1 when the game is to
-// start (mute then tells whether to open the sound device, window whether to open a
-// window), or the exit status: 0 after --help, --version or --atlases, 2 after a
+// What handleOptions returns when the game is to start: no exit status.
+constexpr int startTheGame = -1;
+
+// Parses the command line and prints what it asks for. Returns startTheGame when the
+// game is to start (mute then tells whether to open the sound device, window whether to
+// open a window), or the exit status: 0 after --help, --version or --atlases, 2 after a
 // mistake, also in the place list --atlas names, whose every fault goes to err. A game
 // to start has its settings and its place list chosen.
 int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

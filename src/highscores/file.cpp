@@ -1,7 +1,7 @@
 #include "highscores/file.h"
 
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "console/cp437.h"
 #include "console/console.h"
 

@@ -1,6 +1,6 @@
 #include "board/board.h"
 #include "board/picker.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"

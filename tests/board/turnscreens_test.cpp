@@ -1,5 +1,5 @@
 #include "board/turnscreens.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "console/console.h"

@@ -1,4 +1,4 @@
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "sim/fixture.h"
 #include "console/console.h"
 

@@ -68,7 +68,7 @@ TEST(Options, ArgumentListsThatStartTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const Outcome outcome = run(c.arguments);
-        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.status, startTheGame);
         EXPECT_EQ(outcome.mute, c.mute);
         EXPECT_EQ(outcome.window, c.window);
         EXPECT_EQ(outcome.out, "");
@@ -205,7 +205,7 @@ TEST_F(LearningOptions, SetThePracticeTheReviewTheLevelAndTheList) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         TearDown();
         const Outcome outcome = run(c.arguments);
-        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.status, startTheGame);
         EXPECT_EQ(outcome.out + outcome.err, "");
         EXPECT_EQ(practiceMode, c.practice);
         EXPECT_EQ(reviewWanted, c.review);

@@ -4,7 +4,7 @@
 
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "support/score_file.h"
 #include "console/cp437.h"

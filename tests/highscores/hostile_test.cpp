@@ -6,10 +6,10 @@
 
 #include "board/board.h"
 #include "game/startup.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "support/score_file.h"
 #include "console/cp437.h"

@@ -5,7 +5,7 @@
 #include "game/options.h"
 #include "game/script.h"
 #include "game/startup.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
 #include "learning/atlas_option.h"
@@ -366,7 +366,7 @@ TEST_F(Learning, AListFileGivenByPathPlaysFromStartUpToTheReview) {
     const char* argv[] = {"topoquiz", "--atlas", file.c_str(), "--review", nullptr};
     std::ostringstream out, err;
     bool mute = false, window = false;
-    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), -1) << err.str();
+    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), startTheGame) << err.str();
 
     script.menuKeys = " N1";
     script.answers = "WWW";

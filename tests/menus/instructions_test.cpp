@@ -3,7 +3,7 @@
 #include "menus/instructions.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "support/waiting.h"
+#include "support/waiting_screens.h"
 #include "console/console.h"
 #include "ui/waiting.h"
 

@@ -1,5 +1,5 @@
 #include "game/script.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "highscores/file.h"
 #include "places/places.h"
 #include "sim/fixture.h"

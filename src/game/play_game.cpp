@@ -1,4 +1,4 @@
-#include "game/turn.h"
+#include "game/play_game.h"
 
 #include "board/board.h"
 #include "board/picker.h"
@@ -25,8 +25,9 @@ void endIfQuit() {
     if (quitRequested) throw GameGivenUp{};
 }
 
-// One key is read; Esc gives the game up and anything else is thrown away.
-void escCheck() {
+// One key is read: Esc gives the game up, any other key is dropped unseen (a key typed
+// during a pause has no meaning there).
+void dropKeyOrGiveUpOnEsc() {
     if (readKey() == keys::escape) {
         quitRequested = true;
         throw GameGivenUp{};
@@ -35,7 +36,7 @@ void escCheck() {
 
 void pauseAndCheck(double seconds) {
     pause(seconds);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
 }
 
 // Five seconds in half-second steps, with an Esc check after each.
@@ -81,7 +82,7 @@ void startTurn() {
 }
 
 void lateFeedback() {
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     beep(300, 2);
     showMessage(cp437("T I J D   I S   O M"));
     pause(2);
@@ -96,7 +97,7 @@ void wrongFeedback() {
     fallingTones();
     pauseAndCheck(1);
     showMessage(cp437("F O U T"));
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     lingerOnMessage();
     tidyUp(true);
     pauseAndCheck(1);
@@ -110,9 +111,9 @@ void rightFeedback() {
     }
     pause(1);
     addPoints(10);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     showMessage(cp437("G O E D"));
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     lingerOnMessage();
     tidyUp(true);
     pauseAndCheck(1);
@@ -123,11 +124,11 @@ void rightFeedback() {
 void completeLevel() {
     PlayerState& player = players[currentPlayer];
     playTune(levelCompleteTune);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     showMessage(cp437("NIVEAU") + numberText(player.level) + cp437(" VOLBRACHT"));
     pause(4);
     clearMessage();
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     player.level = static_cast<short>(player.level + 1);
     player.rightInLevel = 0;
     passTurn();

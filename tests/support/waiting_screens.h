@@ -1,4 +1,4 @@
-// Small helpers for the tests of the waiting screens.
+// Small helpers for the tests of the waiting screens (what ui/waiting.h draws).
 #pragma once
 
 #include "sim/sim_device.h"

@@ -5,7 +5,7 @@
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"

@@ -1,4 +1,4 @@
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 
 #include "highscores/editor.h"
 #include "state/state.h"
