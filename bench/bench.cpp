@@ -6,10 +6,10 @@
 //
 //   topoquiz_bench [--seconds N] [--presses N] [--repeats N] [--busy N] [--one-at-a-time]
 //                  [--sound-driver NAME]... [--no-title] [--no-waiting] [--no-timing]
+#include "console/cp437.h"
 #include "e2e/pty_terminal.h"
 #include "game_bench.h"
 #include "measure.h"
-#include "console/cp437.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "board/picker.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/practice.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "console/cp437.h"
-#include "console/console.h"
 #include "ui/frame.h"
 #include "ui/text.h"
 #include "ui/waiting.h"

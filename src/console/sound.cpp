@@ -1,5 +1,5 @@
-#include "console/internal.h"
 #include "console/console.h"
+#include "console/internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 // TOPO-QUIZ: the program's entry. It plays in a terminal, or in a window of its own
 // (--window, or started without a terminal where there is a display); game/options.cpp
 // reads the options, --help lists them.
+#include "console/device.h"
 #include "devices/terminal/ncurses_device.h"
 #include "devices/window/window_device.h"
 #include "game/options.h"
 #include "game/startup.h"
-#include "console/device.h"
 #include "ui/icon.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "game/mainloop.h"
 
+#include "console/console.h"
 #include "game/play_game.h"
 #include "highscores/score_screen.h"
 #include "learning/learning.h"
@@ -8,7 +9,6 @@
 #include "menus/playercount.h"
 #include "menus/title.h"
 #include "state/state.h"
-#include "console/console.h"
 
 namespace topoquiz {
 

@@ -3,13 +3,13 @@
 #include "board/board.h"
 #include "board/picker.h"
 #include "board/turnscreens.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/file.h"
 #include "learning/learning.h"
 #include "learning/practice.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "game/startup.h"
 
+#include "console/console.h"
+#include "console/device.h"
 #include "game/mainloop.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "console/device.h"
-#include "console/console.h"
 #include "ui/text.h"
 
 #include <cstdio>

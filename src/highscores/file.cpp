@@ -1,9 +1,9 @@
 #include "highscores/file.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/posixfile.h"
 #include "highscores/score_screen.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -86,7 +86,8 @@ int lockFile(int handle, bool exclusive) {
     }
 }
 
-int readFileAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got) {
+int readFileAt(int handle, unsigned char* buffer, std::size_t length, off_t offset,
+               std::size_t& got) {
     got = 0;
     if (int error = injected(FileStep::read)) return error;
     while (got < length) {

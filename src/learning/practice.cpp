@@ -1,10 +1,10 @@
 #include "learning/practice.h"
 
+#include "console/console.h"
 #include "learning/review.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "console/console.h"
 
 #include <algorithm>
 #include <set>

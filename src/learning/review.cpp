@@ -1,10 +1,10 @@
 #include "learning/review.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "console/cp437.h"
-#include "console/console.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

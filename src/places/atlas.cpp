@@ -1,7 +1,7 @@
 #include "places/atlas.h"
 
-#include "places/places.h"
 #include "console/cp437.h"
+#include "places/places.h"
 
 #include <algorithm>
 #include <map>

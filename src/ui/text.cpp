@@ -1,7 +1,7 @@
 #include "ui/text.h"
 
-#include "console/cp437.h"
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace topoquiz {
 

@@ -1,8 +1,8 @@
 #include "ui/waiting.h"
 
-#include "state/state.h"
-#include "console/cp437.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "state/state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "sim/fixture.h"
 #include "console/console.h"
+#include "sim/fixture.h"
 
 namespace topoquiz {
 namespace {

@@ -1,6 +1,6 @@
-#include "sim/fixture.h"
-#include "console/cp437.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "sim/fixture.h"
 
 namespace topoquiz {
 namespace {

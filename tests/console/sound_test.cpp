@@ -1,6 +1,6 @@
+#include "console/console.h"
 #include "game/play_game.h"
 #include "sim/fixture.h"
-#include "console/console.h"
 
 namespace topoquiz {
 namespace {

@@ -1,5 +1,5 @@
-#include "devices/terminal/key_decoder.h"
 #include "console/console.h"
+#include "devices/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

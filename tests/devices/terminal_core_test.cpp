@@ -1,7 +1,7 @@
 // The terminal's decisions without a terminal: the screen's place in windows of every
 // size, the request for room, the message of a window too small, the wait's length.
-#include "devices/terminal/terminal_core.h"
 #include "console/console.h"
+#include "devices/terminal/terminal_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The command line, without a terminal: what each argument list prints and returns.
+#include "console/cp437.h"
 #include "game/options.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
 #include "learning/atlas_option.h"
 #include "learning/learning.h"
 #include "places/places.h"
-#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

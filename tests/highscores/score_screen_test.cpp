@@ -2,6 +2,8 @@
 // typed for new entries, storing and the final wait.
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
@@ -10,8 +12,6 @@
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <cerrno>
 #include <fstream>

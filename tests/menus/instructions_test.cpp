@@ -1,10 +1,10 @@
+#include "console/console.h"
 #include "game/startup.h"
 #include "learning/learning.h"
 #include "menus/instructions.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting_screens.h"
-#include "console/console.h"
 #include "ui/waiting.h"
 
 #include <map>

@@ -1,9 +1,9 @@
+#include "console/console.h"
+#include "console/cp437.h"
 #include "menus/title.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting_screens.h"
-#include "console/cp437.h"
-#include "console/console.h"
 #include "ui/text.h"
 
 namespace topoquiz {

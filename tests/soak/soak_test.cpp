@@ -5,14 +5,14 @@
 //   TOPOQUIZ_SOAK_SEED  the seed of the key stream (default 1); a failure prints it
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/screens.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "support/frame_reader.h"
 
+#include "console/cp437.h"
 #include "devices/render/font.h"
 #include "devices/render/render.h"
-#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Small helpers for the tests of the waiting screens (what ui/waiting.h draws).
 #pragma once
 
-#include "sim/sim_device.h"
 #include "console/console.h"
+#include "sim/sim_device.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "board/turnscreens.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "menus/instructions.h"
 #include "menus/playercount.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 #include "support/waiting_screens.h"
-#include "console/cp437.h"
-#include "console/console.h"
 #include "ui/waiting.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 // and the web page share one bookkeeping and tests run it on a virtual clock.
 #pragma once
 
-#include "devices/render/render.h"
 #include "console/device.h"
+#include "devices/render/render.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "devices/terminal/key_decoder.h"
 
-#include "console/cp437.h"
 #include "console/console.h"
+#include "console/cp437.h"
 
 #include <string_view>
 

@@ -4,11 +4,11 @@
 
 #include "devices/terminal/ncurses_device.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
 #include "devices/terminal/terminal_core.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,11 +7,11 @@
 //   size.cpp            a window too small or too large, a suspended job
 #pragma once
 
+#include "console/cp437.h"
+#include "console/device.h"
 #include "devices/clock.h"
 #include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
-#include "console/cp437.h"
-#include "console/device.h"
 
 #include <deque>
 #include <string>

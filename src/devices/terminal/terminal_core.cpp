@@ -1,7 +1,7 @@
 #include "devices/terminal/terminal_core.h"
 
-#include "console/device.h"
 #include "console/console.h"
+#include "console/device.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +44,7 @@ std::vector<MessageLine> tooSmallMessage(int height, int width) {
         MessageLine line;
         line.row = top + i;
         line.column = width > length ? (width - length) / 2 : 0;
-        line.text =
-            texts[i].substr(0, static_cast<std::size_t>(std::max(width - line.column, 0)));
+        line.text = texts[i].substr(0, static_cast<std::size_t>(std::max(width - line.column, 0)));
         lines.push_back(line);
     }
     return lines;

@@ -1,7 +1,7 @@
 #include "devices/web/web_device.h"
 
-#include "devices/clock.h"
 #include "console/cp437.h"
+#include "devices/clock.h"
 
 #include <emscripten.h>
 

@@ -3,9 +3,9 @@
 // tones through the page's audio, the high-score folder kept in IndexedDB.
 #pragma once
 
+#include "console/device.h"
 #include "devices/clock.h"
 #include "devices/render/render.h"
-#include "console/device.h"
 
 #include <cstdint>
 #include <deque>

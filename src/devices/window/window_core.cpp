@@ -1,7 +1,7 @@
 #include "devices/window/window_core.h"
 
-#include "console/cp437.h"
 #include "console/console.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // shell (window_device.cpp) only moves pixels and events.
 #pragma once
 
-#include "devices/render/render.h"
 #include "console/device.h"
+#include "devices/render/render.h"
 
 #include <cstdint>
 #include <deque>

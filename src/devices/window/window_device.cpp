@@ -1,10 +1,9 @@
 #include "devices/window/window_device.h"
 
+#include "console/console.h"
 #include "devices/clock.h"
 #include "devices/render/render.h"
 #include "devices/sdl_audio.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <SDL.h>
 
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,10 +2,10 @@
 // SDL2 video, tones through SDL2 audio, time from the device clock.
 #pragma once
 
+#include "console/device.h"
 #include "devices/clock.h"
 #include "devices/render/presenter.h"
 #include "devices/window/window_core.h"
-#include "console/device.h"
 
 #include <cstdint>
 #include <deque>

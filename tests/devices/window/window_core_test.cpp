@@ -1,9 +1,9 @@
 // The window's decisions without a display: its size, and the scaling of the picture.
+#include "console/console.h"
+#include "console/cp437.h"
 #include "devices/render/render.h"
 #include "devices/window/window_core.h"
 #include "support/frame_reader.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <gtest/gtest.h>
 

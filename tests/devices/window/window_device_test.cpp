@@ -1,10 +1,10 @@
 // The window device on SDL's offscreen video driver: what it draws, read back from the
 // window's pixels, and the keys it hands over for SDL's key events.
+#include "console/console.h"
+#include "console/cp437.h"
 #include "devices/clock.h"
 #include "devices/window/window_device.h"
 #include "support/frame_reader.h"
-#include "console/cp437.h"
-#include "console/console.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
