@@ -192,12 +192,20 @@ int displayLost(XDisplayHandle*) {
     _exit(1);
 }
 
-void catchLostDisplay() {
+// A request that failed (a window the window manager dropped just then, say) is no
+// reason to end the game, as Xlib's own handler would with its message and exit(1).
+using XErrorHandler = int (*)(XDisplayHandle*, void*);
+int requestFailed(XDisplayHandle*, void*) { return 0; }
+
+void catchDisplayErrors() {
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr) return; // not on X
-    auto setHandler =
+    auto setIOHandler =
         reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
-    if (setHandler != nullptr) setHandler(displayLost);
+    if (setIOHandler != nullptr) setIOHandler(displayLost);
+    auto setHandler =
+        reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    if (setHandler != nullptr) setHandler(requestFailed);
     dlclose(xlib);
 }
 
@@ -246,7 +254,7 @@ bool WindowDevice::open(const DeviceStart& start) {
     if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
         return refuse("no display to show it on (DISPLAY, WAYLAND_DISPLAY)");
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchDisplayErrors();
     // The picture's 16 colours are drawn as true colours, which a display of 256 colours
     // (a colour map) has no window pixels for.
     SDL_DisplayMode mode{};
