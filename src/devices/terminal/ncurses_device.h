@@ -76,6 +76,7 @@ class NcursesDevice : public RealDevice {
     ScreenModel shown;            // what the terminal shows of it
 
     HiddenRule tooSmall; // the window is smaller than the screen
+    HiddenRule stopped;  // the job is stopped (Ctrl-Z)
     int rowOffset = 0;   // where the 25 x 80 screen stands in a larger window
     int columnOffset = 0;
     std::string sizeRestore; // the request that gives the window its size back, or ""

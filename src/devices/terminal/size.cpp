@@ -69,7 +69,7 @@ void NcursesDevice::checkSize() {
 }
 
 void NcursesDevice::suspend() {
-    freezeClock();
+    stopped.follow(true);
     endwin();
     terminalTaken = 0;
     setHandler(SIGTSTP, SIG_DFL, 0);
@@ -77,7 +77,7 @@ void NcursesDevice::suspend() {
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
     terminalTaken = 1;
     continued = 0;
-    thawClock();
+    stopped.follow(false);
     checkSize(); // the refresh in it takes the terminal again and draws everything
 }
 
