@@ -8,10 +8,10 @@
 //                  [--sound-driver NAME]... [--no-title] [--no-waiting] [--no-timing]
 //                  [--kaart]
 // --kaart plays the game's screens on the map board (the program's own --kaart).
+#include "console/cp437.h"
 #include "e2e/pty_terminal.h"
 #include "game_bench.h"
 #include "measure.h"
-#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <cstdio>

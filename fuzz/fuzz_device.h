@@ -1,10 +1,10 @@
-// The smallest device the terminal services run on while fuzzing: a virtual clock that
+// The smallest device the console services run on while fuzzing: a virtual clock that
 // jumps to every deadline, an Enter key each time the game has slept, the tones it was
 // given, and a check of every screen it is shown.
 #pragma once
 
-#include "terminal/cp437.h"
-#include "terminal/device.h"
+#include "console/cp437.h"
+#include "console/device.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // screen and goes back to the file unchanged.
 #include "fuzz_device.h"
 
+#include "console/console.h"
 #include "game/startup.h"
 #include "highscores/file.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 #include <cstdint>
 #include <cstdio>

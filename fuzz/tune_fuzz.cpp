@@ -2,7 +2,7 @@
 // and every tone it queues is one the loudspeaker can play.
 #include "fuzz_device.h"
 
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,17 +5,17 @@
 src=${1:-$(dirname "$0")/../src}
 
 # Each folder, then the folders it may include. Lowest first.
-allowed='terminal
-devices terminal
-maps terminal
-places terminal maps
-state terminal places
-ui terminal places state
-learning terminal maps places state ui
-menus terminal places state ui learning
-board terminal maps places state ui learning
-highscores terminal places state ui
-game terminal devices maps places state ui learning menus board highscores'
+allowed='console
+devices console
+maps console
+places console maps
+state console places
+ui console places state
+learning console maps places state ui
+menus console places state ui learning
+board console maps places state ui learning
+highscores console places state ui
+game console devices maps places state ui learning menus board highscores'
 
 status=0
 for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do

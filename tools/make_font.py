@@ -2,7 +2,7 @@
 """Writes src/devices/render/font.cpp: the 8x16 glyphs of code page 437, 0-255.
 
 The letters come from the console font Uni2-VGA16 (Debian package console-setup-linux),
-looked up through its Unicode table by the code point src/terminal/cp437.cpp gives each
+looked up through its Unicode table by the code point src/console/cp437.cpp gives each
 code. That face shares one glyph between single and double box lines and between the
 arrows and the triangles, and lacks some blocks and most pictures of codes 1-31 and
 127: the box lines and blocks are made here from their geometry, the pictures are drawn
@@ -48,7 +48,7 @@ def read_psf(path):
 
 
 def cp437_code_points():
-    source = (ROOT / "src/terminal/cp437.cpp").read_text()
+    source = (ROOT / "src/console/cp437.cpp").read_text()
     body = source[source.index("glyphs = {") : source.index("};")]
     points = [int(x, 16) for x in re.findall(r"0x([0-9A-Fa-f]{4})", body)]
     if len(points) != 256:

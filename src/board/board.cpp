@@ -1,11 +1,11 @@
 #include "board/board.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "learning/toets.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/frame.h"
 #include "ui/text.h"
 

@@ -1,13 +1,13 @@
 #include "board/mapboard.h"
 
 #include "board/board.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "learning/mapview.h"
 #include "learning/practice.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/frame.h"
 #include "ui/text.h"
 

@@ -1,8 +1,8 @@
 #include "board/turnscreens.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/frame.h"
 #include "ui/text.h"
 #include "ui/waiting.h"

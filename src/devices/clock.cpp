@@ -7,7 +7,8 @@ namespace topoquiz {
 
 namespace {
 
-// Read by the sound thread as well as the game's.
+// File-level because the sound thread reads it as well as the game's: the program's one
+// clock, whichever device runs it.
 std::mutex clockMutex;
 std::int64_t clockOrigin = 0;
 std::int64_t frozenTotal = 0; // nanoseconds the clock stood still
@@ -51,6 +52,17 @@ void startClock() {
     frozenTotal = 0;
     frozenSince = 0;
     freezeReasons = 0;
+}
+
+bool HiddenRule::follow(bool nowHidden) {
+    if (nowHidden == isHidden) return false;
+    isHidden = nowHidden;
+    if (isHidden) {
+        freezeClock();
+        return false;
+    }
+    thawClock();
+    return true;
 }
 
 double localSecondsSinceMidnight() {

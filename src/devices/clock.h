@@ -19,6 +19,22 @@ void thawClock();
 
 void startClock();
 
+// The one rule of every device for a game that cannot be seen (a terminal too small, a
+// window minimised, a page hidden): the clock stands still until it can be seen again,
+// when everything is drawn anew. Keys typed meanwhile are the device's to drop.
+class HiddenRule {
+  public:
+    // The game can (not) be seen from now on; true when it is seen again after being
+    // hidden, and so must be drawn whole.
+    bool follow(bool nowHidden);
+    // Lets the clock run again, whatever was hidden (the device is closed).
+    void release() { follow(false); }
+    bool hidden() const { return isHidden; }
+
+  private:
+    bool isHidden = false;
+};
+
 // Local time of day in seconds since midnight.
 double localSecondsSinceMidnight();
 

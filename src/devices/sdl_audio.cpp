@@ -27,6 +27,8 @@ constexpr double amplitude = 6000;
 constexpr double maximumLead = 0.004;
 constexpr double maximumLag = 0.05;
 
+// File-level because SDL's sound thread reaches it from its callback: the program's one
+// sound device, whichever device opened it.
 SDL_AudioDeviceID audioDevice = 0;
 std::mutex toneMutex;
 std::vector<AudioTone> tones; // guarded by toneMutex

@@ -1,5 +1,7 @@
 #include "game/learning_files.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/editor.h"
 #include "highscores/file.h"
 #include "highscores/results_file.h"
@@ -9,8 +11,6 @@
 #include "learning/practice_memory.h"
 #include "learning/review.h"
 #include "learning/toets.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

@@ -1,8 +1,9 @@
 #include "game/mainloop.h"
 
+#include "console/console.h"
 #include "game/learning_files.h"
-#include "game/turn.h"
-#include "highscores/table.h"
+#include "game/play_game.h"
+#include "highscores/score_screen.h"
 #include "learning/learning.h"
 #include "learning/review.h"
 #include "learning/toets.h"
@@ -10,7 +11,6 @@
 #include "menus/playercount.h"
 #include "menus/title.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 

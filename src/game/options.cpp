@@ -1,5 +1,6 @@
 #include "game/options.h"
 
+#include "console/cp437.h"
 #include "highscores/list_file.h"
 #include "highscores/posixfile.h"
 #include "highscores/results_file.h"
@@ -8,7 +9,6 @@
 #include "learning/toets.h"
 #include "places/atlas.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,8 +45,7 @@ int levelOf(std::string_view digits) {
 bool isKnownLongOption(std::string_view name) {
     return name == "--help" || name == "--version" || name == "--mute" || name == "--window" ||
            name == "--atlases" || name == "--practice" || name == "--oefenen" ||
-           name == "--review" || name == "--kaart" ||
-           name == "--map" || isLearningFlag(name);
+           name == "--review" || name == "--kaart" || name == "--map" || isLearningFlag(name);
 }
 
 bool takesValue(std::string_view name) { return name == "--level" || name == "--atlas"; }
@@ -294,7 +293,7 @@ int handleOptions(int argc, const char* const* argv, std::ostream& out, std::ost
     if (line.level != 0) startLevel = static_cast<short>(line.level);
     mute = line.mute;
     window = line.window;
-    return -1;
+    return startTheGame;
 }
 
 } // namespace topoquiz

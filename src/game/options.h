@@ -38,8 +38,11 @@ std::string versionLine();
 // The --help text, English, lines of at most 80 columns.
 std::string usageText();
 
-// Parses the command line and prints what it asks for. Returns -1 when the game is to
-// start (mute then tells whether to open the sound device, window whether to open a
+// What handleOptions returns when the game is to start: no exit status.
+constexpr int startTheGame = -1;
+
+// Parses the command line and prints what it asks for. Returns startTheGame when the game
+// is to start (mute then tells whether to open the sound device, window whether to open a
 // window), or the exit status: 0 after --help, --version or --atlases, 1 when out
 // cannot be written, 2 after a mistake, also in the place list --atlas names, whose
 // faults go to err (the first of them, and how many more). A game to start has its

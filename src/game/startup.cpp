@@ -1,5 +1,8 @@
 #include "game/startup.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/device.h"
 #include "game/learning_files.h"
 #include "game/mainloop.h"
 #include "highscores/file.h"
@@ -7,8 +10,10 @@
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace topoquiz {
 
@@ -63,6 +68,21 @@ void runProgram() {
     initialiseProgram();
     loadPlaceTable();
     mainLoop();
+}
+
+int runOnDevice(RealDevice& device, const DeviceStart& start) {
+    if (!device.open(start)) return 1;
+    useDevice(device);
+    try {
+        runProgram();
+    } catch (const std::exception& error) {
+        device.close();
+        // Its message may quote outside text (a file name): shown, never sent raw.
+        std::fprintf(stderr, "topoquiz: %s\n", escapeControls(error.what()).c_str());
+        return 1;
+    }
+    device.close(&screenModel());
+    return 0;
 }
 
 void resetProgram() {

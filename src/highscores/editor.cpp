@@ -1,6 +1,6 @@
 #include "highscores/editor.h"
 
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <algorithm>
 

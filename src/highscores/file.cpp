@@ -1,10 +1,10 @@
 #include "highscores/file.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/posixfile.h"
 #include "highscores/results_file.h"
-#include "highscores/table.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "highscores/score_screen.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,7 +90,7 @@ void encodeRecord(const HighScoreEntry& entry, unsigned char* record) {
 // its first bytes in) overwrote or added, so that the file keeps its old table rather
 // than half of each. Nothing here is reported: the write's own error is.
 void undoPartWrite(int handle, const unsigned char* before, std::size_t beforeLength) {
-    if (writeAt(handle, before, beforeLength, 0) != 0) return;
+    if (writeFileAt(handle, before, beforeLength, 0) != 0) return;
     if (beforeLength < highScoreCount * recordBytes)
         truncateFile(handle, static_cast<off_t>(beforeLength));
 }
@@ -196,7 +196,7 @@ void loadHighScores() {
     for (int n = 1; n <= highScoreCount; ++n) {
         unsigned char* record = records + (n - 1) * recordBytes;
         std::size_t got = 0;
-        int readError = readAt(handle, record, recordBytes, (n - 1) * recordBytes, got);
+        int readError = readFileAt(handle, record, recordBytes, (n - 1) * recordBytes, got);
         if (readError != 0) {
             reportOsError(readError);
             allRead = false;
@@ -242,7 +242,7 @@ bool saveHighScores() {
     // lose another game's entries.
     unsigned char before[tableBytes] = {};
     std::size_t beforeLength = 0;
-    const int readError = readAt(handle, before, sizeof before, 0, beforeLength);
+    const int readError = readFileAt(handle, before, sizeof before, 0, beforeLength);
     reportOsError(readError);
     if (highScoreFileFailed) {
         closeScoreFile(handle);
@@ -257,7 +257,7 @@ bool saveHighScores() {
     unsigned char records[tableBytes];
     for (int n = 1; n <= highScoreCount; ++n)
         encodeRecord(highScoreTable[n], records + (n - 1) * recordBytes);
-    int writeError = writeAt(handle, records, sizeof records, 0);
+    int writeError = writeFileAt(handle, records, sizeof records, 0);
     if (writeError != 0 && readBefore) undoPartWrite(handle, before, beforeLength);
     reportOsError(writeError);
     if (writeError == 0) {

@@ -154,7 +154,8 @@ int lockFile(int handle, bool exclusive) {
     }
 }
 
-int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got) {
+int readFileAt(int handle, unsigned char* buffer, std::size_t length, off_t offset,
+               std::size_t& got) {
     got = 0;
     if (int error = injected(FileStep::read)) return error;
     while (got < length) {
@@ -185,7 +186,7 @@ int writeAll(int handle, const unsigned char* buffer, std::size_t length, off_t 
 
 } // namespace
 
-int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
+int writeFileAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset) {
     if (int error = injected(FileStep::write)) return error;
     // Past a limit on the size of files (ulimit -f) the kernel refuses the write and
     // sends SIGXFSZ, which would end the game: ignored while writing, the limit is one

@@ -26,8 +26,9 @@ bool modeRefusesWriting(int handle);
 // An advisory lock on the whole file, waiting a little while another program holds it.
 int lockFile(int handle, bool exclusive);
 // Reads up to length bytes at offset; got tells how many came (fewer at the end of the file).
-int readAt(int handle, unsigned char* buffer, std::size_t length, off_t offset, std::size_t& got);
-int writeAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset);
+int readFileAt(int handle, unsigned char* buffer, std::size_t length, off_t offset,
+               std::size_t& got);
+int writeFileAt(int handle, const unsigned char* buffer, std::size_t length, off_t offset);
 // Cuts the file to length bytes: only to undo a write that went through in part.
 int truncateFile(int handle, off_t length);
 int syncFile(int handle);

@@ -1,7 +1,7 @@
 #include "highscores/results_file.h"
 
+#include "console/cp437.h"
 #include "highscores/text_files.h"
-#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <cstddef>

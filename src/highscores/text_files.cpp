@@ -1,8 +1,8 @@
 #include "highscores/text_files.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/posixfile.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,7 +50,7 @@ int readTextFile(const char* name, std::string& text, std::size_t limit, bool* c
         if (cut) *cut = static_cast<std::size_t>(size) > limit;
         text.resize(wanted);
         std::size_t got = 0;
-        error = readAt(handle, reinterpret_cast<unsigned char*>(text.data()), wanted, 0, got);
+        error = readFileAt(handle, reinterpret_cast<unsigned char*>(text.data()), wanted, 0, got);
         text.resize(got);
     }
     closeFile(handle);
@@ -72,13 +72,13 @@ int appendToTextFile(const char* name, const std::string& header, const std::str
         } else {
             unsigned char last = 0;
             std::size_t got = 0;
-            error = readAt(handle, &last, 1, size - 1, got);
+            error = readFileAt(handle, &last, 1, size - 1, got);
             if (error == 0 && got == 1 && last != '\n') text = "\r\n";
         }
         text += bytes;
     }
     if (error == 0) {
-        error = writeAt(handle, bytesOf(text), text.size(), size);
+        error = writeFileAt(handle, bytesOf(text), text.size(), size);
         // What a full disk or a size limit let in in part would join the next line.
         if (error != 0) truncateFile(handle, size);
     }
@@ -101,7 +101,7 @@ int replaceTextFile(const char* name, const std::string& text) {
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
     if (handle < 0) return errno;
-    int error = writeAt(handle, bytesOf(text), text.size(), 0);
+    int error = writeFileAt(handle, bytesOf(text), text.size(), 0);
     if (error == 0) error = syncFile(handle);
     const int closeError = closeFile(handle);
     if (error == 0) error = closeError;

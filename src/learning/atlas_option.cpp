@@ -1,8 +1,8 @@
 #include "learning/atlas_option.h"
 
+#include "console/cp437.h"
 #include "places/atlas.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
 
 #include <cstdint>
 #include <filesystem>

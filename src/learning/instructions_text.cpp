@@ -1,8 +1,8 @@
 #include "learning/instructions_text.h"
 
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "learning/toets.h"
-#include "terminal/cp437.h"
 
 namespace topoquiz {
 

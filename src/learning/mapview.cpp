@@ -1,9 +1,9 @@
 #include "learning/mapview.h"
 
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <set>

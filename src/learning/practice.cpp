@@ -1,11 +1,11 @@
 #include "learning/practice.h"
 
+#include "console/console.h"
 #include "learning/review.h"
 #include "learning/toets.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 #include "learning/practice_memory.h"
 
+#include "console/cp437.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "learning/review.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "learning/mapview.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

@@ -1,10 +1,10 @@
 #include "learning/toets.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "learning/learning.h"
 #include "learning/review.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

@@ -1,6 +1,6 @@
 #include "maps/draw.h"
 
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "menus/instructions.h"
 
+#include "console/console.h"
 #include "learning/instructions_text.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 #include "ui/waiting.h"
 
 namespace topoquiz {

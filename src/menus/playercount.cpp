@@ -1,7 +1,7 @@
 #include "menus/playercount.h"
 
+#include "console/console.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 #include "ui/waiting.h"
 
 #include <string>

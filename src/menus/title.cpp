@@ -1,7 +1,7 @@
 #include "menus/title.h"
 
+#include "console/console.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

@@ -1,8 +1,8 @@
 #include "places/atlas.h"
 
+#include "console/cp437.h"
 #include "maps/map.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <cmath>

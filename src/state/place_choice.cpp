@@ -1,8 +1,8 @@
 #include "state/place_choice.h"
 
+#include "console/console.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 

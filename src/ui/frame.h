@@ -1,7 +1,7 @@
 // Double-line frames of the game screens, in code page 437.
 #pragma once
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "ui/text.h"
 
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
+#include "console/cp437.h"
 
 namespace topoquiz {
 

@@ -1,8 +1,8 @@
 #include "ui/waiting.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "board/board.h"
-#include "game/turn.h"
+#include "game/play_game.h"
 #include "sim/fixture.h"
 #include "state/state.h"
 

@@ -1,6 +1,8 @@
 #include "board/mapboard.h"
 #include "board/picker.h"
-#include "game/turn.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "game/play_game.h"
 #include "learning/learning.h"
 #include "learning/mapview.h"
 #include "learning/practice.h"
@@ -9,8 +11,6 @@
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <functional>
 #include <map>

@@ -1,12 +1,12 @@
 #include "board/board.h"
 #include "board/picker.h"
-#include "game/turn.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "game/play_game.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <cmath>
 

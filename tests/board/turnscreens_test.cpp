@@ -1,8 +1,8 @@
 #include "board/turnscreens.h"
-#include "game/turn.h"
+#include "console/console.h"
+#include "game/play_game.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 

@@ -1,5 +1,5 @@
+#include "console/console.h"
 #include "devices/terminal/key_decoder.h"
-#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Whole games on the real program, answered from what the terminal shows: a right
 // answer scores, and a game played to its end puts the name in the high-score file.
+#include "console/cp437.h"
 #include "e2e/pty_terminal.h"
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "e2e/pty_terminal.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <vterm.h>
 

@@ -1,4 +1,5 @@
 // The command line, without a terminal: what each argument list prints and returns.
+#include "console/cp437.h"
 #include "game/options.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
@@ -8,7 +9,6 @@
 #include "learning/toets.h"
 #include "places/places.h"
 #include "support/doc_example.h"
-#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(Options, ArgumentListsThatStartTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const Outcome outcome = run(c.arguments);
-        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.status, startTheGame);
         EXPECT_EQ(outcome.mute, c.mute);
         EXPECT_EQ(outcome.window, c.window);
         EXPECT_EQ(outcome.out, "");
@@ -211,7 +211,7 @@ TEST_F(LearningOptions, SetThePracticeTheReviewTheLevelAndTheList) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         TearDown();
         const Outcome outcome = run(c.arguments);
-        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.status, startTheGame);
         EXPECT_EQ(outcome.out + outcome.err, "");
         EXPECT_EQ(practiceMode, c.practice);
         EXPECT_EQ(reviewWanted, c.review);

@@ -1,11 +1,11 @@
 #include "game/script.h"
 
+#include "console/console.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/clock.h"
 #include "support/screens.h"
-#include "terminal/terminal.h"
 
 #include <sstream>
 

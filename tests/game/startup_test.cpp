@@ -1,3 +1,5 @@
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
@@ -8,8 +10,6 @@
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 // The name editor: key sequences and the text, edit position and field they leave.
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/editor.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <vector>
 

@@ -2,13 +2,13 @@
 // layer, and the error trap.
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <atomic>
 #include <cerrno>

@@ -5,15 +5,15 @@
 #include "sim/fixture.h"
 
 #include "board/board.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "game/play_game.h"
 #include "game/startup.h"
-#include "game/turn.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <cerrno>
 #include <chrono>

@@ -2,12 +2,12 @@
 // table as it stands on disk at that moment, so no game wipes what another one stored.
 #include "sim/fixture.h"
 
+#include "console/console.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/terminal.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The practice's memory of faults: kept per list beside the high-score file across
 // runs, cleared by a right answer and by --opnieuw, read with care, written safely.
+#include "console/cp437.h"
 #include "game/mainloop.h"
 #include "game/script.h"
 #include "game/startup.h"
@@ -12,7 +13,6 @@
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
 
 #include <cerrno>
 #include <filesystem>

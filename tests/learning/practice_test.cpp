@@ -1,11 +1,13 @@
 // Practice and the review of faults on the simulated device, scripted key by key.
 #include "board/board.h"
 #include "board/picker.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/mainloop.h"
 #include "game/options.h"
+#include "game/play_game.h"
 #include "game/script.h"
 #include "game/startup.h"
-#include "game/turn.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
 #include "learning/atlas_option.h"
@@ -17,8 +19,6 @@
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/doc_example.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -366,7 +366,7 @@ TEST_F(Learning, AListFileGivenByPathPlaysFromStartUpToTheReview) {
     const char* argv[] = {"topoquiz", "--atlas", file.c_str(), "--review", nullptr};
     std::ostringstream out, err;
     bool mute = false, window = false;
-    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), -1) << err.str();
+    ASSERT_EQ(handleOptions(4, argv, out, err, mute, window), startTheGame) << err.str();
 
     script.menuKeys = " N1";
     script.answers = "WWW";

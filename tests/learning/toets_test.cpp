@@ -1,5 +1,7 @@
 // The test (--toets) on the simulated device: every place once, the grade, the review,
 // the name, and the results file with its quoting, its lock and its disk errors.
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/learning_files.h"
 #include "game/mainloop.h"
 #include "game/options.h"
@@ -16,8 +18,6 @@
 #include "state/state.h"
 #include "support/score_file.h"
 #include "support/screens.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cerrno>

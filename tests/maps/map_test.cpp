@@ -1,6 +1,6 @@
+#include "console/cp437.h"
 #include "maps/map.h"
 #include "places/atlas.h"
-#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,12 +1,12 @@
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "learning/learning.h"
 #include "learning/toets.h"
 #include "menus/instructions.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "support/waiting.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "support/waiting_screens.h"
 #include "ui/waiting.h"
 
 #include <map>

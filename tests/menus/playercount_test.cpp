@@ -1,8 +1,8 @@
+#include "console/console.h"
 #include "menus/playercount.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "support/waiting.h"
-#include "terminal/terminal.h"
+#include "support/waiting_screens.h"
 #include "ui/waiting.h"
 
 namespace topoquiz {

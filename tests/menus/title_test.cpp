@@ -1,9 +1,9 @@
+#include "console/console.h"
+#include "console/cp437.h"
 #include "menus/title.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "support/waiting.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "support/waiting_screens.h"
 #include "ui/text.h"
 
 namespace topoquiz {

@@ -1,6 +1,6 @@
+#include "console/cp437.h"
 #include "places/atlas.h"
 #include "support/doc_example.h"
-#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
+#include "console/cp437.h"
 #include "places/places.h"
 #include "sim/fixture.h"
-#include "terminal/cp437.h"
 
 namespace topoquiz {
 namespace {

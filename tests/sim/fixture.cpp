@@ -1,9 +1,9 @@
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "places/places.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <filesystem>
 #include <random>

@@ -2,7 +2,7 @@
 // keys scripted at virtual times, and a record of what was shown and sounded.
 #pragma once
 
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <functional>
 #include <stdexcept>

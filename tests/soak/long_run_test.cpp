@@ -2,7 +2,7 @@
 // on the first day, however large the clock's count has grown.
 #include "sim/fixture.h"
 
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -8,6 +8,8 @@
 //   TOPOQUIZ_SOAK_SEED  the seed of the key stream (default 1); a failure prints it
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/list_file.h"
@@ -22,8 +24,6 @@
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/screens.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cstdint>

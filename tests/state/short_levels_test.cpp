@@ -1,11 +1,11 @@
 // The place choice on a list whose levels hold 20 places or fewer.
+#include "console/console.h"
 #include "game/startup.h"
 #include "places/atlas.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 #include <set>
 #include <string>

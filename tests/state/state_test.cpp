@@ -1,8 +1,8 @@
+#include "console/console.h"
 #include "places/places.h"
 #include "sim/fixture.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/terminal.h"
 
 #include <set>
 

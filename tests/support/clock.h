@@ -2,7 +2,7 @@
 // tests of the real program and the benchmark use it without linking the game.
 #pragma once
 
-#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace topoquiz {
 

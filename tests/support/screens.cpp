@@ -1,7 +1,7 @@
 #include "support/screens.h"
 
+#include "console/console.h"
 #include "sim/fixture.h"
-#include "terminal/terminal.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 #include "board/turnscreens.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "menus/instructions.h"
 #include "menus/playercount.h"
 #include "sim/fixture.h"
 #include "state/state.h"
-#include "support/waiting.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "support/waiting_screens.h"
 #include "ui/waiting.h"
 
 #include <functional>

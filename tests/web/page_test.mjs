@@ -123,7 +123,7 @@ test('a whole game on the page, its high score kept across a reload', async () =
         assert.equal(attributeAt(cells, row, right <= 'M' ? 44 : 66), 0x70);
         // Its three high-low beeps reached the audio clock back to back, two clock
         // ticks each.
-        const tick = 1 / 18.20648193359375; // ticksPerSecond of src/terminal/terminal.h
+        const tick = 1 / 18.20648193359375; // ticksPerSecond of src/console/console.h
         const tones = await page.evaluate(() => window.topoquiz.tones());
         const beeps = [300, 500, 300, 500, 300, 500];
         const at = tones.findIndex((_, i) =>

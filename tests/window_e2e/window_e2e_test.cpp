@@ -1,7 +1,9 @@
 // The real program in a window on a virtual X display: whole games played with keys from
 // xdotool and read back from the window's pixels, full screen, and closing the window.
+#include "support/clock.h"
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
+#include "ui/icon.h"
 #include "window_e2e/x_display.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,18 +85,28 @@ class WindowE2eTest : public ::testing::Test, public WindowPlayer {
 
 // Started from a desktop: no terminal, a display. The name is stored with its é, and
 // closing the window afterwards ends the program and leaves the stored score alone.
+// One whole game in the window, on a table with one score above the new one. Closing the
+// window ends the program at once and keeps what is stored; that it stores nothing half
+// done (a name half typed) is WindowDeviceDeathTest's: the close ends the program in the
+// wait itself.
 TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
+    char directory[] = "/tmp/topoquiz-window-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    game.directory = directory;
+    std::string anna = record("Anna", 50);
+    writeFileBytes(game.directory + "/TOPOQUIZ.HS", anna + std::string(171, '\0'));
     ASSERT_TRUE(start());
-    ASSERT_NO_FATAL_FAILURE(playToTheNameField(12));
+    ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
+    EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
     sendKeys(display, game, "R e n eacute e Return");
     ASSERT_TRUE(waitForText(25, 30, "Druk op de spatiebalk", 5)) << screen.dump();
-    EXPECT_EQ(screen.text(12, 30, 44), "Renée          ");
-    EXPECT_EQ(screen.text(12, 50, 56), "     10");
+    EXPECT_EQ(screen.text(13, 30, 44), "Renée          ");
+    EXPECT_EQ(screen.text(13, 50, 56), "     10");
     std::string stored = fileBytes(game.directory + "/TOPOQUIZ.HS");
     ASSERT_EQ(stored.size(), 190u);
-    EXPECT_EQ(stored.substr(0, 19), std::string("Ren\x82"
-                                                "e          \x0a\x00\x00\x00",
-                                                19));
+    EXPECT_EQ(stored.substr(0, 38), anna + std::string("Ren\x82"
+                                                       "e          \x0a\x00\x00\x00",
+                                                       19));
 
     closeWindow(display, game);
     ASSERT_TRUE(waitForGameExit(game, 10));
@@ -103,48 +116,50 @@ TEST_F(WindowE2eTest, WholeGameWithoutATerminalStoresTheNameAndClosingKeepsIt) {
     EXPECT_EQ(gameErrors(game), "");
 }
 
-TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
-    // A table with one score in it (above the new one), which the game must leave as it is.
+// The X server gone: the program ends at once with one line of its own, status 1, and
+// the score file as it was.
+TEST_F(WindowE2eTest, ALostDisplayEndsTheProgramInOneLine) {
     char directory[] = "/tmp/topoquiz-window-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     game.directory = directory;
     std::string before = record("Anna", 50) + std::string(171, '\0');
     writeFileBytes(game.directory + "/TOPOQUIZ.HS", before);
     ASSERT_TRUE(start());
-    ASSERT_NO_FATAL_FAILURE(playToTheNameField(13));
-    EXPECT_EQ(screen.text(12, 30, 33), "Anna") << screen.dump();
-    EXPECT_EQ(screen.text(13, 50, 56), "     10") << screen.dump();
-    sendKeys(display, game, "H a l");
-    ASSERT_TRUE(waitForText(13, 30, "Hal", 3)) << screen.dump();
-
-    closeWindow(display, game);
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    stopXDisplay(display);
     ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
-        << game.status << " " << gameErrors(game);
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 1) << game.status;
+    EXPECT_EQ(gameErrors(game), "topoquiz: the window's display went away\n");
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
 }
 
-// A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
-// a 2 s pause; 6 s with the window taken off the display may not count.
-TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
+// Taken off the display, the window's game stands still: the title's credit does not
+// move meanwhile, and the window is drawn whole when it is back. (The rule itself is
+// HiddenRule's, tests/devices/clock_test.cpp; the game's times all run on that clock.)
+TEST_F(WindowE2eTest, TheGameStandsStillWhileTheWindowIsOffTheDisplay) {
     ASSERT_TRUE(start());
-    std::string why;
-    ASSERT_TRUE(startOnePlayerGame(why)) << why << "\n" << screen.dump();
-    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
-    double asked = secondsNow();
-
-    runXdotool(display, "windowunmap " + game.window);
-    usleep(6000000);
-    runXdotool(display, "windowmap " + game.window);
-    // Drawn whole again once it is back. The cursor blinks, and each reading of the
-    // window takes its time on a busy machine, so a few readings may all miss it.
-    ASSERT_TRUE(waitForQuestion(10)) << screen.dump();
-
-    ASSERT_TRUE(waitForText(18, 7, "T I J D   I S   O M", 30)) << screen.dump();
-    double lasted = secondsNow() - asked;
-    // Counted, the 6 s would end it near 24 s; 3 s of them may pass before the program
-    // sees the window go on a machine kept busy.
-    EXPECT_GT(lasted, 21.97 + 2 + 6 - 3);
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    auto creditColumn = [&] {
+        std::size_t at = screen.text(21).find("ZRM");
+        return at == std::string::npos ? -1 : static_cast<int>(at);
+    };
+    int before = creditColumn();
+    double since = secondsNow();
+    runXdotool(display, "windowunmap --sync " + game.window);
+    usleep(3000000);
+    runXdotool(display, "windowmap --sync " + game.window);
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    int after = creditColumn();
+    double elapsed = secondsNow() - since;
+    ASSERT_GE(before, 0);
+    ASSERT_GE(after, 0);
+    // The credit moves a column every 2 ticks, 40 columns round; the 3 s off the display
+    // may not count, but for a second the program may take to see the window go.
+    double most = secondsToTicks(elapsed - 3 + 1) / 2 + 1;
+    int moved = (after - before + 80) % 40;
+    if (most < 40) {
+        EXPECT_LE(moved, most) << before << " to " << after << ", " << elapsed << " s";
+    }
 }
 
 // --kaart in the window: the map beside the panel, every letter on it, and after a right
@@ -191,6 +206,12 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
     EXPECT_EQ(screen.text(24, 30, 50), "Druk op de spatiebalk");
     EXPECT_EQ(screen.foregrounds(24).substr(29, 21), "ffff.ff.ff.ffffffffff");
 
+    // Its own icon, for the window manager and task bar.
+    std::vector<unsigned long> icon = windowIcon(display, game);
+    std::vector<unsigned long> expected{iconSize, iconSize};
+    for (std::uint32_t pixel : iconPixels()) expected.push_back(pixel);
+    EXPECT_EQ(icon, expected);
+
     // All of it on the display, where xwd can take its pixels.
     runXdotool(display,
                "windowmove " + game.window + " 0 0 windowsize " + game.window + " 1600 900");
@@ -215,6 +236,30 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
 
 // Under a window manager F11 fills the screen with the 4:3 picture between black bars,
 // and Alt+Enter brings the window back; the game stays on its screen throughout.
+// A display of 256 colours has no pixels for the window's true colours: the program says
+// so in one line and ends, touching no file.
+TEST(WindowE2e8Bit, AnEightBitDisplayIsRefusedInOneLine) {
+    if (!xToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    WindowPlayer player;
+    std::string why;
+    ASSERT_TRUE(startXDisplay(player.display, why, 8)) << why;
+    EXPECT_FALSE(startWindowGame(player.display, player.game, {"--window", "--mute"}, why));
+    EXPECT_TRUE(player.game.exited);
+    EXPECT_TRUE(WIFEXITED(player.game.status) && WEXITSTATUS(player.game.status) == 1)
+        << player.game.status;
+    std::string errors = gameErrors(player.game);
+    EXPECT_EQ(errors.rfind("topoquiz: no window: the display has 256 colours", 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(player.game.directory)) {
+        EXPECT_EQ(entry.path().filename(), "stderr.txt");
+        files++;
+    }
+    EXPECT_EQ(files, 1);
+    endWindowGame(player.game);
+    stopXDisplay(player.display);
+}
+
 TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
     if (!windowManagerInstalled()) {
         const char* ci = std::getenv("CI");
@@ -254,20 +299,6 @@ TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
     ASSERT_TRUE(waitForGameExit(game, 10));
     EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0)
         << game.status << " " << gameErrors(game);
-}
-
-// The display going away under the game (its server ends): status 1 and one line on
-// stderr that says so, as the manual page tells.
-TEST_F(WindowE2eTest, ALostDisplayEndsWithStatus1AndALine) {
-    ASSERT_TRUE(start({"--window", "--mute"}));
-    ASSERT_TRUE(waitForTitle()) << screen.dump();
-    stopXDisplay(display);
-    ASSERT_TRUE(waitForGameExit(game, 10));
-    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 1)
-        << game.status << " " << gameErrors(game);
-    const std::string errors = gameErrors(game);
-    EXPECT_NE(errors.find(display.name), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 } // namespace

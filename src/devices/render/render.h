@@ -3,7 +3,7 @@
 // screen model and a blink phase, for every device that draws pixels.
 #pragma once
 
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <cstdint>
 #include <utility>

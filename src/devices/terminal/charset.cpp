@@ -1,6 +1,6 @@
 #include "devices/terminal/charset.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -11,6 +11,8 @@
 
 namespace topoquiz {
 
+// File-level because the signal handlers must reach it: the flags they raise, the wake
+// pipe they write to, and what gives the terminal back on a fatal signal.
 volatile sig_atomic_t resizeSeen = 0;
 volatile sig_atomic_t suspendAsked = 0;
 volatile sig_atomic_t continued = 0;

@@ -1,7 +1,7 @@
 #include "devices/terminal/key_decoder.h"
 
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
+#include "console/cp437.h"
 
 #include <string_view>
 
@@ -12,8 +12,6 @@ namespace {
 constexpr char32_t escape = 27;
 // Longer than any key's sequence: something else, dropped as one refused key.
 constexpr std::size_t longestSequence = 16;
-
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 // xterm's modifier parameter: 1 none, 2 Shift, more with Alt or Ctrl. Shift leaves a key
 // as it is; Alt or Ctrl make it one the game has no use for.
@@ -58,9 +56,9 @@ std::string editingKey(int number) {
     case 8:
         return keys::end;
     case 5:
-        return extended(73); // page up
+        return keys::pageUp;
     case 6:
-        return extended(81); // page down
+        return keys::pageDown;
     case 11:
     case 12:
     case 13:
@@ -74,9 +72,9 @@ std::string editingKey(int number) {
     case 21:
         return keys::functionKey(number - 11);
     case 23:
-        return extended(133); // F11
+        return keys::f11;
     case 24:
-        return extended(134); // F12
+        return keys::f12;
     default:
         return keys::unknown;
     }
@@ -116,7 +114,7 @@ std::string csiKey(std::u32string_view body) {
         if (final != '~') modifier = final == '$' ? 2 : 5;
         return modified(editingKey(parameters[0]), modifier);
     }
-    if (final == 'Z') return extended(15); // Shift-Tab
+    if (final == 'Z') return keys::shiftTab;
     std::string key = cursorKey(final);
     return key.empty() ? keys::unknown : modified(key, modifier);
 }

@@ -4,9 +4,11 @@
 
 #include "devices/terminal/ncurses_device.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
-#include "terminal/terminal.h"
+#include "devices/terminal/terminal_core.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,27 +28,9 @@ void NcursesDevice::decodeByte(unsigned char byte, double moment, std::vector<st
         decodeCharacter(decoder, charset.codePointOf[byte], moment, keys);
         return;
     }
-    if (utf8Left > 0 && (byte & 0xC0) == 0x80) {
-        utf8Code = (utf8Code << 6) | (byte & 0x3F);
-        if (--utf8Left == 0) decodeCharacter(decoder, utf8Code, moment, keys);
-        return;
-    }
-    if (utf8Left > 0) decodeCharacter(decoder, U'\uFFFD', moment, keys); // cut short
-    utf8Left = 0;
-    if (byte < 0x80) {
-        decodeCharacter(decoder, byte, moment, keys);
-    } else if ((byte & 0xE0) == 0xC0) {
-        utf8Code = byte & 0x1F;
-        utf8Left = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
-        utf8Code = byte & 0x0F;
-        utf8Left = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
-        utf8Code = byte & 0x07;
-        utf8Left = 3;
-    } else {
-        decodeCharacter(decoder, U'\uFFFD', moment, keys);
-    }
+    char32_t points[2];
+    int count = decodeUtf8(utf8, byte, points);
+    for (int i = 0; i < count; i++) decodeCharacter(decoder, points[i], moment, keys);
 }
 
 void NcursesDevice::readInput() {
@@ -70,9 +54,9 @@ void NcursesDevice::readInput() {
     }
     decodeTime(decoder, realSeconds(), keys);
     for (std::string& key : keys) {
-        if (!tooSmall) {
+        if (!tooSmall.hidden()) {
             pendingKeys.push_back(std::move(key));
-        } else if (key == keys::escape) {
+        } else if (keyWhileTooSmall(key) == KeyWhileSmall::quits) {
             quitWhileTooSmall();
         }
     }
@@ -80,10 +64,7 @@ void NcursesDevice::readInput() {
 
 // Seconds until a waiting Esc counts as Esc alone, or the seconds given.
 double NcursesDevice::untilEscapeCounts(double seconds) {
-    double deadline = decoderDeadline(decoder);
-    if (deadline < 0) return seconds;
-    double left = std::max(0.0, deadline - realSeconds());
-    return seconds < 0 ? left : std::min(seconds, left);
+    return waitSeconds(seconds, realSeconds(), decoderDeadline(decoder));
 }
 
 bool waitForInput(double timeoutSeconds) {

@@ -28,8 +28,6 @@ namespace topoquiz {
 
 namespace {
 
-SCREEN* cursesScreen = nullptr;
-
 // Undoes what open did before the terminal turned out unusable, and says why.
 bool refuseTerminal(const char* format, const char* type) {
     removeHandlers();
@@ -63,7 +61,7 @@ void allowFlowControlKeys() {
 
 } // namespace
 
-bool NcursesDevice::open(bool sound) {
+bool NcursesDevice::open(const DeviceStart& start) {
     if (opened) return true;
     hideStderr();
     chooseCharset();
@@ -117,7 +115,7 @@ bool NcursesDevice::open(bool sound) {
     opened = true;
 
     startClock();
-    if (sound) {
+    if (start.sound) {
         sigset_t previous;
         blockAsyncSignals(previous);
         openAudio(gameClock, clockFrozen);
@@ -136,7 +134,7 @@ void NcursesDevice::close(const ScreenModel* lastScreen) {
     // than its entry says (ansi's, on most emulators) holds cells ncurses does not know.
     if (lastScreen != nullptr && !alternateScreen) {
         present(*lastScreen);
-        if (!tooSmall) {
+        if (!tooSmall.hidden()) {
             clearok(curscr, TRUE);
             wrefresh(stdscr);
         }
@@ -154,8 +152,7 @@ void NcursesDevice::close(const ScreenModel* lastScreen) {
     removeHandlers();
     restoreStderr();
     closeWakePipe();
-    if (tooSmall) thawClock();
-    tooSmall = false;
+    tooSmall.release();
 }
 
 double NcursesDevice::now() { return gameClock(); }

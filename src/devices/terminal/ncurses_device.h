@@ -7,25 +7,29 @@
 //   size.cpp            a window too small or too large, a suspended job
 #pragma once
 
+#include "console/cp437.h"
+#include "console/device.h"
+#include "devices/clock.h"
 #include "devices/terminal/charset.h"
 #include "devices/terminal/key_decoder.h"
-#include "terminal/device.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
+struct screen; // ncurses' SCREEN
+
 namespace topoquiz {
 
-class NcursesDevice : public Device {
+class NcursesDevice : public RealDevice {
   public:
     // Takes over the terminal (alternate screen, raw keys) and, with sound, opens the
     // sound device. False when the terminal cannot be used; a one-line reason is then on
-    // stderr.
-    bool open(bool sound = true);
+    // stderr (always: nothing else could be tried instead).
+    bool open(const DeviceStart& start) override;
     // Gives the terminal back as it was, showing the last screen first on a terminal
     // without an alternate screen. Safe to call twice.
-    void close(const ScreenModel* lastScreen = nullptr);
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -63,6 +67,7 @@ class NcursesDevice : public Device {
     void suspend();
 
     bool opened = false;
+    ::screen* cursesScreen = nullptr;
     bool alternateScreen = false;
     TerminalCharset charset;
     ColourMode colourMode = ColourMode::none;
@@ -70,15 +75,15 @@ class NcursesDevice : public Device {
     ScreenModel wanted;           // what the game last presented
     ScreenModel shown;            // what the terminal shows of it
 
-    bool tooSmall = false;
-    int rowOffset = 0; // where the 25 x 80 screen stands in a larger window
+    HiddenRule tooSmall; // the window is smaller than the screen
+    HiddenRule stopped;  // the job is stopped (Ctrl-Z)
+    int rowOffset = 0;   // where the 25 x 80 screen stands in a larger window
     int columnOffset = 0;
     std::string sizeRestore; // the request that gives the window its size back, or ""
 
     std::deque<std::string> pendingKeys;
     KeyDecoder decoder;
-    char32_t utf8Code = 0;
-    int utf8Left = 0; // continuation bytes still to come
+    Utf8Decoder utf8;
 };
 
 // Seconds of the monotonic clock: the time a waiting Esc is measured in.

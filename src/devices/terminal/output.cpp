@@ -4,7 +4,7 @@
 
 #include "devices/terminal/ncurses_device.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -156,7 +156,7 @@ void NcursesDevice::redrawAll() {
 
 void NcursesDevice::present(const ScreenModel& screen) {
     wanted = screen;
-    if (!opened || tooSmall) return;
+    if (!opened || tooSmall.hidden()) return;
     bool changed = false;
     for (int row = 1; row <= screenRows; row++) {
         for (int column = 1; column <= screenColumns; column++) {

@@ -6,6 +6,7 @@
 
 #include "devices/clock.h"
 #include "devices/terminal/exit_path.h"
+#include "devices/terminal/terminal_core.h"
 
 #include <curses.h>
 
@@ -23,17 +24,12 @@ namespace topoquiz {
 // screen is asked for room, and given its size back at exit.
 void NcursesDevice::askForRoom() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
-        return;
-    if (size.ws_row >= screenRows && size.ws_col >= screenColumns) return;
-    char request[32];
-    std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max<int>(size.ws_row, screenRows),
-                  std::max<int>(size.ws_col, screenColumns));
-    char restore[32];
-    std::snprintf(restore, sizeof restore, "\x1b[8;%d;%dt", size.ws_row, size.ws_col);
-    sizeRestore = restore;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+    RoomRequest request = roomRequest(size.ws_row, size.ws_col);
+    if (request.ask.empty()) return;
+    sizeRestore = request.giveBack;
     buildRestoreSequence(colourMode != ColourMode::none, sizeRestore);
-    writeOut(request);
+    writeOut(request.ask);
 }
 
 void NcursesDevice::drawTooSmallMessage() {
@@ -45,17 +41,9 @@ void NcursesDevice::drawTooSmallMessage() {
     setcchar(&blank, space, A_NORMAL, pair, nullptr);
     wbkgrndset(stdscr, &blank);
     werase(stdscr);
-    char size[64];
-    std::snprintf(size, sizeof size, "(%dx%d, minstens/at least 80x25)", COLS, LINES);
-    const char* message[] = {"Maak het venster groter.", "Please make the window larger.", size,
-                             "Sleep aan de rand / drag its edge (xterm: allowWindowOps)",
-                             "Esc = stoppen / Esc to quit"};
-    int count = 5;
-    int top = LINES > count ? (LINES - count) / 2 : 0;
-    for (int i = 0; i < count && top + i < LINES; i++) {
-        int length = static_cast<int>(std::strlen(message[i]));
-        int left = COLS > length ? (COLS - length) / 2 : 0;
-        mvwaddnstr(stdscr, top + i, left, message[i], COLS - left);
+    for (const MessageLine& line : tooSmallMessage(LINES, COLS)) {
+        mvwaddnstr(stdscr, line.row, line.column, line.text.c_str(),
+                   static_cast<int>(line.text.size()));
     }
     leaveok(stdscr, TRUE);
     curs_set(0);
@@ -69,21 +57,19 @@ void NcursesDevice::checkSize() {
         (size.ws_row != LINES || size.ws_col != COLS)) {
         resize_term(size.ws_row, size.ws_col);
     }
-    bool small = LINES < screenRows || COLS < screenColumns;
-    if (small && !tooSmall) freezeClock();
-    if (!small && tooSmall) thawClock();
-    tooSmall = small;
-    if (tooSmall) {
+    TerminalFit fit = fitScreen(LINES, COLS);
+    tooSmall.follow(fit.tooSmall);
+    if (fit.tooSmall) {
         drawTooSmallMessage();
         return;
     }
-    rowOffset = (LINES - screenRows) / 2;
-    columnOffset = (COLS - screenColumns) / 2;
+    rowOffset = fit.rowOffset;
+    columnOffset = fit.columnOffset;
     redrawAll();
 }
 
 void NcursesDevice::suspend() {
-    freezeClock();
+    stopped.follow(true);
     endwin();
     terminalTaken = 0;
     setHandler(SIGTSTP, SIG_DFL, 0);
@@ -91,7 +77,7 @@ void NcursesDevice::suspend() {
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
     terminalTaken = 1;
     continued = 0;
-    thawClock();
+    stopped.follow(false);
     checkSize(); // the refresh in it takes the terminal again and draws everything
 }
 
@@ -102,7 +88,7 @@ void NcursesDevice::quitWhileTooSmall() {
 }
 
 void NcursesDevice::sleepWhileTooSmall() {
-    while (opened && tooSmall) {
+    while (opened && tooSmall.hidden()) {
         if (!waitForInput(untilEscapeCounts(-1))) hangUp();
         serviceEvents(); // keys typed meanwhile are dropped there
     }

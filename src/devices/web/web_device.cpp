@@ -1,7 +1,7 @@
 #include "devices/web/web_device.h"
 
+#include "console/cp437.h"
 #include "devices/clock.h"
-#include "terminal/cp437.h"
 
 #include <emscripten.h>
 
@@ -71,8 +71,8 @@ std::string keyFromPage(int code) {
     return std::string(1, static_cast<char>(code));
 }
 
-void WebDevice::open() {
-    if (opened) return;
+bool WebDevice::open(const DeviceStart&) {
+    if (opened) return true;
     mountScoreFolder(scoreFolder);
     chdir(scoreFolder);
     static std::uint32_t unicode[256];
@@ -83,13 +83,13 @@ void WebDevice::open() {
     startClock();
     opened = true;
     followPage();
+    return true;
 }
 
-void WebDevice::close() {
+void WebDevice::close(const ScreenModel*) {
     if (!opened) return;
     opened = false;
-    if (hidden) thawClock();
-    hidden = false;
+    hidden.release();
     pageEnded();
 }
 
@@ -98,12 +98,7 @@ double WebDevice::now() { return gameClock(); }
 double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 
 // A hidden page cannot be seen: its clock stands still, as a hidden window's does.
-void WebDevice::followPage() {
-    bool nowHidden = pageHidden() != 0;
-    if (nowHidden && !hidden) freezeClock();
-    if (!nowHidden && hidden) thawClock();
-    hidden = nowHidden;
-}
+void WebDevice::followPage() { hidden.follow(pageHidden() != 0); }
 
 void WebDevice::draw() {
     BlinkPhase phase = blinkPhaseAt(now());
@@ -144,7 +139,7 @@ void WebDevice::waitUntil(double deadline) {
         if (left <= 0) return;
         double nap = std::min(left, longestNapSeconds);
         // Wakes for the next blink of text or cursor, to draw it.
-        if (!hidden) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
+        if (!hidden.hidden()) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
         pageSleep(std::max(0.0, nap) * 1000);
         if (blinkPhaseAt(now()) != shownPhase) draw();
     }

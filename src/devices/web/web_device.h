@@ -3,8 +3,9 @@
 // tones through the page's audio, the high-score folder kept in IndexedDB.
 #pragma once
 
+#include "console/device.h"
+#include "devices/clock.h"
 #include "devices/render/render.h"
-#include "terminal/device.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,14 +14,14 @@
 
 namespace topoquiz {
 
-class WebDevice : public Device {
+class WebDevice : public RealDevice {
   public:
     // Makes the working directory the stored high-score folder, read back from the
     // browser first; without storage the folder stays read-only, so that the first use
     // of the file raises the disk message. Starts the clock and hands the page its model.
-    void open();
+    bool open(const DeviceStart& start) override;
     // Tells the page the program has ended; the screen stays as it was.
-    void close();
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -36,7 +37,7 @@ class WebDevice : public Device {
     void draw();
 
     bool opened = false;
-    bool hidden = false; // the page is not shown: the clock stands still
+    HiddenRule hidden; // the page is not shown
     bool drawnOnce = false;
     ScreenModel wanted; // what the game last presented; the page's test hook reads it
     ScreenModel shown;  // what the canvas shows of it

@@ -1,10 +1,10 @@
 // The window device on SDL's offscreen video driver: what it draws, read back from the
 // window's pixels, and the keys it hands over for SDL's key events.
+#include "console/console.h"
+#include "console/cp437.h"
 #include "devices/clock.h"
 #include "devices/window/window_device.h"
 #include "support/frame_reader.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,13 +21,19 @@
 namespace topoquiz {
 namespace {
 
+DeviceStart muted() {
+    DeviceStart start;
+    start.sound = false;
+    return start;
+}
+
 class WindowDeviceTest : public ::testing::Test {
   protected:
     WindowDevice device;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(device.open(false));
+        ASSERT_TRUE(device.open(muted()));
         // The size a 1080p desktop gives.
         SDL_SetWindowSize(device.sdlWindow(), 1067, 800);
         takeKeys();
@@ -69,30 +75,6 @@ void write(ScreenModel& screen, int row, int column, const std::string& utf8Text
     for (char code : cp437(utf8Text)) {
         screen.cells[row][column++] = {static_cast<std::uint8_t>(code), attribute};
     }
-}
-
-TEST(WindowLayout, OpensAtTheLargestWholeScaleOfThePixelRowsThatFitsAt4To3) {
-    struct Case {
-        int desktopWidth, desktopHeight, width, height;
-    };
-    const Case cases[] = {
-        {1920, 1080, 1067, 800}, // 2x: 3x would need 1200 rows
-        {1920, 1050, 1067, 800}, {2560, 1440, 1600, 1200}, {3840, 2160, 2667, 2000},
-        {1366, 768, 720, 540},   {800, 600, 720, 540}, // never narrower than the picture
-        {1000, 2000, 720, 540},                        // too narrow for 2x
-    };
-    for (const Case& c : cases) {
-        PictureRect size = openingSize(c.desktopWidth, c.desktopHeight);
-        EXPECT_EQ(size.width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
-        EXPECT_EQ(size.height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
-    }
-}
-
-TEST(WindowLayout, ThePictureIsTheLargestCentred4To3Rectangle) {
-    EXPECT_EQ(pictureRect(1067, 800), (PictureRect{0, 0, 1066, 800}));
-    EXPECT_EQ(pictureRect(1920, 1080), (PictureRect{240, 0, 1440, 1080}));
-    EXPECT_EQ(pictureRect(800, 1000), (PictureRect{0, 200, 800, 600}));
-    EXPECT_EQ(pictureRect(0, 500), (PictureRect{}));
 }
 
 TEST_F(WindowDeviceTest, PresentedCellsAppearInTheirColoursAtEverySize) {
@@ -189,8 +171,6 @@ SDL_Event textInput(const char* text) {
     return event;
 }
 
-std::string extended(int code) { return std::string{'\0', static_cast<char>(code)}; }
-
 TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
     struct Case {
         const char* name;
@@ -210,7 +190,7 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
         {"keypad Enter", {keyDown(SDL_SCANCODE_KP_ENTER)}, {keys::enter}},
         {"Backspace", {keyDown(SDL_SCANCODE_BACKSPACE)}, {keys::backspace}},
         {"Tab", {keyDown(SDL_SCANCODE_TAB)}, {"\t"}},
-        {"Shift+Tab", {keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT)}, {extended(15)}},
+        {"Shift+Tab", {keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT)}, {keys::shiftTab}},
         {"arrows",
          {keyDown(SDL_SCANCODE_LEFT), keyDown(SDL_SCANCODE_RIGHT), keyDown(SDL_SCANCODE_UP),
           keyDown(SDL_SCANCODE_DOWN)},
@@ -219,18 +199,25 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
          {keyDown(SDL_SCANCODE_HOME), keyDown(SDL_SCANCODE_END), keyDown(SDL_SCANCODE_INSERT),
           keyDown(SDL_SCANCODE_DELETE), keyDown(SDL_SCANCODE_PAGEUP),
           keyDown(SDL_SCANCODE_PAGEDOWN)},
-         {keys::home, keys::end, keys::insert, keys::del, extended(73), extended(81)}},
+         {keys::home, keys::end, keys::insert, keys::del, keys::pageUp, keys::pageDown}},
         {"function keys",
          {keyDown(SDL_SCANCODE_F1), keyDown(SDL_SCANCODE_F10), keyDown(SDL_SCANCODE_F12)},
-         {keys::functionKey(1), keys::functionKey(10), extended(134)}},
+         {keys::functionKey(1), keys::functionKey(10), keys::f12}},
         {"keypad without Num Lock",
          {keyDown(SDL_SCANCODE_KP_7), keyDown(SDL_SCANCODE_KP_2), keyDown(SDL_SCANCODE_KP_9),
           keyDown(SDL_SCANCODE_KP_0), keyDown(SDL_SCANCODE_KP_PERIOD), keyDown(SDL_SCANCODE_KP_5)},
-         {keys::home, keys::down, extended(73), keys::insert, keys::del, keys::unknown}},
+         {keys::home, keys::down, keys::pageUp, keys::insert, keys::del, keys::unknown}},
         {"keypad with Num Lock",
          {keyDown(SDL_SCANCODE_KP_7, KMOD_NUM), textInput("7"),
           keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), textInput(".")},
          {"7", "."}},
+        // Shift undoes Num Lock there, as on a PC; a digit sent along is not typed.
+        {"Shift+keypad with Num Lock",
+         {keyDown(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), textInput("8"),
+          keyDown(SDL_SCANCODE_KP_1, KMOD_NUM | KMOD_RSHIFT),
+          keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM | KMOD_LSHIFT),
+          keyDown(SDL_SCANCODE_KP_5, KMOD_NUM | KMOD_LSHIFT), textInput("5")},
+         {keys::up, keys::end, keys::del, keys::unknown}},
         {"Alt+letter is refused, its text dropped",
          {keyDown(SDL_SCANCODE_J, KMOD_LALT), textInput("j"), keyDown(SDL_SCANCODE_N),
           textInput("n")},
@@ -323,7 +310,7 @@ TEST(WindowDeviceDeathTest, ClosingTheWindowEndsTheProgramAtOnce) {
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             WindowDevice device;
-            if (!device.open(false)) std::exit(3);
+            if (!device.open(muted())) std::exit(3);
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
             close.window.windowID = SDL_GetWindowID(device.sdlWindow());

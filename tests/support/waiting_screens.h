@@ -1,8 +1,8 @@
-// Small helpers for the tests of the waiting screens.
+// Small helpers for the tests of the waiting screens (what ui/waiting.h draws).
 #pragma once
 
+#include "console/console.h"
 #include "sim/sim_device.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/editor.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 #include "ui/text.h"
 #include "ui/waiting.h"
 

@@ -1,5 +1,6 @@
+#include "console/console.h"
+#include "game/play_game.h"
 #include "game/script.h"
-#include "game/turn.h"
 #include "highscores/file.h"
 #include "places/places.h"
 #include "sim/fixture.h"
@@ -7,7 +8,6 @@
 #include "state/state.h"
 #include "support/clock.h"
 #include "support/screens.h"
-#include "terminal/terminal.h"
 
 #include <algorithm>
 #include <cmath>

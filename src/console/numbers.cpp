@@ -1,5 +1,5 @@
-#include "terminal/internal.h"
-#include "terminal/terminal.h"
+#include "console/console.h"
+#include "console/internal.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
-// Shared inside the terminal services: polling points and timed waits.
+// Shared inside the console services: polling points and timed waits.
 #pragma once
 
-#include "terminal/device.h"
+#include "console/device.h"
 
 namespace topoquiz::internal {
 

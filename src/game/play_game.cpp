@@ -1,17 +1,17 @@
-#include "game/turn.h"
+#include "game/play_game.h"
 
 #include "board/board.h"
 #include "board/mapboard.h"
 #include "board/picker.h"
 #include "board/turnscreens.h"
+#include "console/console.h"
+#include "console/cp437.h"
 #include "highscores/file.h"
 #include "learning/learning.h"
 #include "learning/practice.h"
 #include "learning/toets.h"
 #include "state/place_choice.h"
 #include "state/state.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <limits>
 #include <string>
@@ -28,8 +28,9 @@ void endIfQuit() {
     if (quitRequested) throw GameGivenUp{};
 }
 
-// One key is read; Esc gives the game up and anything else is thrown away.
-void escCheck() {
+// One key is read: Esc gives the game up, any other key is dropped unseen (a key typed
+// during a pause has no meaning there).
+void dropKeyOrGiveUpOnEsc() {
     if (readKey() == keys::escape) {
         quitRequested = true;
         throw GameGivenUp{};
@@ -38,7 +39,7 @@ void escCheck() {
 
 void pauseAndCheck(double seconds) {
     pause(seconds);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
 }
 
 // Five seconds in half-second steps, with an Esc check after each. A practice on the
@@ -100,7 +101,7 @@ void startTurn() {
 }
 
 void lateFeedback() {
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     beep(300, 2);
     showMessage(cp437("T I J D   I S   O M"));
     pause(2);
@@ -115,7 +116,7 @@ void wrongFeedback() {
     fallingTones();
     pauseAndCheck(1);
     showMessage(cp437("F O U T"));
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     lingerOnMessage();
     tidyUp(true);
     pauseAndCheck(1);
@@ -129,9 +130,9 @@ void rightFeedback() {
     }
     pause(1);
     addPoints(10);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     showMessage(cp437("G O E D"));
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     lingerOnMessage();
     tidyUp(true);
     pauseAndCheck(1);
@@ -142,11 +143,11 @@ void rightFeedback() {
 void completeLevel() {
     PlayerState& player = players[currentPlayer];
     playTune(levelCompleteTune);
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     showMessage(cp437("NIVEAU") + numberText(player.level) + cp437(" VOLBRACHT"));
     pause(4);
     clearMessage();
-    escCheck();
+    dropKeyOrGiveUpOnEsc();
     // Past the last level every place is asked, whatever the number: it stops at the
     // largest a short holds, which weeks of practice could otherwise pass.
     if (player.level < std::numeric_limits<short>::max())

@@ -1,6 +1,6 @@
+#include "console/console.h"
 #include "sim/fixture.h"
 #include "support/clock.h"
-#include "terminal/terminal.h"
 
 #include <cmath>
 

@@ -19,6 +19,15 @@ int cp437Of(char32_t codePoint);
 std::string cp437(std::string_view utf8);
 std::string utf8(std::string_view cp437Text);
 
+// UTF-8 read a byte at a time, as typed bytes come: the one decoder of the program.
+struct Utf8Decoder {
+    char32_t code = 0;
+    int left = 0; // continuation bytes still to come
+};
+// Feeds one byte; puts the code points it completes into points and returns how many
+// (0-2). A sequence cut short, or a byte that starts none, gives U+FFFD.
+int decodeUtf8(Utf8Decoder& decoder, unsigned char byte, char32_t (&points)[2]);
+
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 

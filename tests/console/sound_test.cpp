@@ -1,6 +1,6 @@
-#include "game/turn.h"
+#include "console/console.h"
+#include "game/play_game.h"
 #include "sim/fixture.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 namespace {

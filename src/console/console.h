@@ -4,7 +4,7 @@
 // page 437 bytes.
 #pragma once
 
-#include "terminal/device.h"
+#include "console/device.h"
 
 #include <string>
 #include <string_view>
@@ -28,6 +28,11 @@ inline const std::string home = std::string("\0G", 2);
 inline const std::string end = std::string("\0O", 2);
 inline const std::string insert = std::string("\0R", 2);
 inline const std::string del = std::string("\0S", 2);
+inline const std::string pageUp = std::string("\0I", 2);
+inline const std::string pageDown = std::string("\0Q", 2);
+inline const std::string shiftTab = std::string("\0\x0f", 2);
+inline const std::string f11 = std::string("\0\x85", 2);
+inline const std::string f12 = std::string("\0\x86", 2);
 // F1-F10 are character 0 and ";" to "D".
 std::string functionKey(int number);
 // A typed character code page 437 lacks: one key that no screen accepts.

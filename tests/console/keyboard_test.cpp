@@ -1,5 +1,5 @@
+#include "console/console.h"
 #include "sim/fixture.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 namespace {

@@ -1,5 +1,5 @@
 // Text from outside as the program prints it: nothing a terminal would act on gets through.
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // typed for new entries, storing and the final wait.
 #include "sim/fixture.h"
 
+#include "console/console.h"
+#include "console/cp437.h"
 #include "game/startup.h"
 #include "highscores/file.h"
 #include "highscores/posixfile.h"
-#include "highscores/table.h"
+#include "highscores/score_screen.h"
 #include "places/places.h"
 #include "state/place_choice.h"
 #include "state/state.h"
 #include "support/score_file.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 #include <cerrno>
 #include <fstream>

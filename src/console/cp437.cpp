@@ -1,4 +1,4 @@
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <array>
 
@@ -151,30 +151,48 @@ int cp437Of(char32_t codePoint) {
     return -1;
 }
 
+int decodeUtf8(Utf8Decoder& decoder, unsigned char byte, char32_t (&points)[2]) {
+    int count = 0;
+    if (decoder.left > 0 && (byte & 0xC0) == 0x80) {
+        decoder.code = (decoder.code << 6) | (byte & 0x3F);
+        if (--decoder.left > 0) return 0;
+        points[0] = decoder.code;
+        return 1;
+    }
+    if (decoder.left > 0) points[count++] = U'\uFFFD'; // cut short
+    decoder.left = 0;
+    if (byte < 0x80) {
+        points[count++] = byte;
+    } else if ((byte & 0xE0) == 0xC0) {
+        decoder.code = byte & 0x1F;
+        decoder.left = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+        decoder.code = byte & 0x0F;
+        decoder.left = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+        decoder.code = byte & 0x07;
+        decoder.left = 3;
+    } else {
+        points[count++] = U'\uFFFD';
+    }
+    return count;
+}
+
 std::string cp437(std::string_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        char32_t c = byte;
-        int length = 1;
-        if (byte >= 0xF0) {
-            c = byte & 0x07;
-            length = 4;
-        } else if (byte >= 0xE0) {
-            c = byte & 0x0F;
-            length = 3;
-        } else if (byte >= 0xC0) {
-            c = byte & 0x1F;
-            length = 2;
-        }
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
+    Utf8Decoder decoder;
+    auto add = [&](char32_t c) {
         // Control characters pass as they are: the game's own texts hold none, and a
         // key such as Esc or Enter must keep its code.
         int code = c < 32 ? static_cast<int>(c) : cp437Of(c);
         out += static_cast<char>(code < 0 ? '?' : code);
+    };
+    for (char byte : text) {
+        char32_t points[2];
+        int count = decodeUtf8(decoder, static_cast<unsigned char>(byte), points);
+        for (int i = 0; i < count; i++) add(points[i]);
     }
+    if (decoder.left > 0) add(U'\uFFFD');
     return out;
 }
 

@@ -1,6 +1,6 @@
+#include "console/console.h"
+#include "console/cp437.h"
 #include "sim/fixture.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal.h"
 
 namespace topoquiz {
 namespace {
