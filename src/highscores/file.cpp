@@ -31,6 +31,8 @@ bool recordsKnown = false;
 bool readFailed = false;
 
 void (*fileErrorHandler)(FileErrorKind) = nullptr;
+void (*enterSave)() = nullptr;
+void (*leaveSave)() = nullptr;
 
 void reportFileError(FileErrorKind kind) {
     if (fileErrorHandler) fileErrorHandler(kind);
@@ -210,7 +212,9 @@ void loadHighScores() {
     closeScoreFile(handle);
 }
 
-bool saveHighScores() {
+namespace {
+
+bool saveUnguarded() {
     int handle = -1;
     int error = openFile(highScoreFileName, true, handle);
     if (error != 0) reportFileError(openErrorKind(error));
@@ -262,6 +266,20 @@ bool saveHighScores() {
     return true;
 }
 
+} // namespace
+
+bool saveHighScores() {
+    if (enterSave) enterSave();
+    const bool saved = saveUnguarded();
+    if (leaveSave) leaveSave();
+    return saved;
+}
+
+void guardSaves(void (*enter)(), void (*leave)()) {
+    enterSave = enter;
+    leaveSave = leave;
+}
+
 void resetHighScores() {
     for (HighScoreEntry& entry : highScoreTable) entry = HighScoreEntry{};
     highScoreFileFailed = false;
@@ -269,6 +287,8 @@ void resetHighScores() {
     recordsKnown = false;
     readFailed = false;
     fileErrorHandler = nullptr;
+    enterSave = nullptr;
+    leaveSave = nullptr;
     newEntryRowCount = 0;
     clearFileFailures();
 }
