@@ -1,21 +1,42 @@
 // The browser edition's entry: the page's device, then the whole program as in a
-// terminal. The program ends with Esc on the title screen; the page then says so.
+// terminal. Esc on the title ends the program; a page must never be left dead, so the
+// title comes back, with what other tabs stored meanwhile.
+#include "devices/web/score_store.h"
 #include "devices/web/web_device.h"
 #include "game/startup.h"
+#include "highscores/file.h"
 #include "terminal/device.h"
+#include "terminal/terminal.h"
 
 #include <cstdio>
+#include <emscripten.h>
 #include <exception>
+
+namespace {
+
+EM_JS(void, pageProgramStarts, (), { topoquizPage.programStarts(); });
+
+} // namespace
 
 int main() {
     using namespace topoquiz;
     static WebDevice device;
     device.open();
     useDevice(device);
-    try {
-        runProgram();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "topoquiz: %s\n", error.what());
+    for (bool first = true;; first = false) {
+        resetProgram();
+        // Each tab holds the folder in memory: a save merges into the stored one.
+        guardSaves(holdScoreFolder, releaseScoreFolder);
+        // Every wake-up costs the browser work: the waits sleep while nothing changes.
+        paceIdling(1.0 / 60, true);
+        if (!first) readStoredScores();
+        pageProgramStarts();
+        try {
+            runProgram();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "topoquiz: %s\n", error.what());
+            break;
+        }
     }
     device.close();
     return 0;

@@ -81,6 +81,42 @@ async function typeCharacter(page, character) {
     await session.detach();
 }
 
+// From the title to the name prompt of a one-player game with this many right answers
+// (ten points each), then three wrong ones.
+async function playToNamePrompt(page, rightAnswers) {
+    await startOnePlayerGame(page);
+    await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+    for (let answer = 1; answer <= rightAnswers; answer++) {
+        const place = await waitForQuestion(page);
+        assert.ok(levelOnePlaces[place], `not a first-level place: "${place}"`);
+        await page.keyboard.press(`Key${levelOnePlaces[place]}`);
+        await waitForText(page, 18, 13, 'G O E D');
+    }
+    for (let fault = 1; fault <= 3; fault++) {
+        const place = await waitForQuestion(page);
+        const right = levelOnePlaces[place];
+        assert.ok(right, `not a first-level place: "${place}"`);
+        await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+        await waitForText(page, 18, 13, 'F O U T');
+        if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+    }
+    await waitForText(page, 25, 30, 'Voer uw naam in');
+    await waitFor(page, 'the name field\'s cursor', (c, cursor) =>
+        cursor.visible && cursor.row === 12 && cursor.column === 30);
+}
+
+// The ten entries of a stored file as "NAME score", blanks left out.
+function storedEntries(bytes) {
+    const entries = [];
+    for (let n = 0; n < 10; n++) {
+        const record = bytes.slice(n * 19, n * 19 + 19);
+        const name = String.fromCharCode(...record.slice(0, 15)).replace(/[ \0]+$/, '');
+        const score = new DataView(Uint8Array.from(record).buffer).getInt32(15, true);
+        if (name !== '') entries.push(`${name} ${score}`);
+    }
+    return entries;
+}
+
 const storedFile = page => page.evaluate(() => {
     try {
         return Array.from(FS.readFile('/topoquiz/TOPOQUIZ.HS'));
@@ -137,6 +173,9 @@ test('a whole game on the page, its high score kept across a reload', async () =
                 assert.ok(Math.abs(gap - 2 * tick) < 0.001, `gap ${gap} before beep ${k + 1}`);
             }
         }
+        // With the beeps played and no tone due, the audio context rests.
+        await page.waitForFunction(() => window.topoquiz.audioState() === 'suspended',
+            { polling: 100, timeout: 10000 });
 
         for (let fault = 1; fault <= 3; fault++) {
             place = await waitForQuestion(page);
@@ -191,13 +230,83 @@ test('a whole game on the page, its high score kept across a reload', async () =
             writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
         }
 
-        // Esc gives the game up, a second one on the title ends the program.
+        // Esc gives the game up; a second one on the title ends the program, and the page,
+        // never left dead, starts it again: the title comes back and takes keys.
         await page.keyboard.press('Escape');
         await waitForTitle(page);
         await page.keyboard.press('Escape');
-        await page.waitForFunction(() => window.topoquiz.ended());
-        assert.match(await page.$eval('#status', s => s.textContent), /afgelopen/);
+        await page.waitForFunction(() => window.topoquiz.starts() === 2);
+        await waitForTitle(page);
+        assert.equal(await page.evaluate(() => window.topoquiz.ended()), false);
+        await page.keyboard.press('Space');
+        await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
         assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('two tabs keep both high scores: each save merges into the stored table, under a lock', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        // Both tabs read the empty table at start-up.
+        const one = await openGame(browser);
+        const two = await openGame(browser);
+        await one.page.bringToFront();
+        await waitForTitle(one.page);
+        await playToNamePrompt(one.page, 1);
+        await one.page.keyboard.type('EEN');
+        await one.page.keyboard.press('Enter');
+        await waitForText(one.page, 25, 30, 'Druk op de spatiebalk');
+
+        await two.page.bringToFront();
+        await waitForTitle(two.page);
+        await startOnePlayerGame(two.page);
+        await passTurnAnnouncement(two.page, () => two.page.keyboard.press('Space'));
+        // While a question waits, the page sleeps: about nine wake-ups a second of the
+        // game's clock for the question's ticker and nine for the cursor's blinks, not a
+        // poll every frame (70 a second). Counted on the game's clock, a slow machine can
+        // only lower the figure.
+        await waitForQuestion(two.page);
+        const sleeps = () => two.page.evaluate(() => window.topoquiz.sleeps());
+        const first = await sleeps();
+        await two.page.waitForFunction(from => window.topoquiz.sleeps().clock > from + 3,
+            { polling: 200, timeout: 15000 }, first.clock);
+        const last = await sleeps();
+        const perSecond = (last.count - first.count) / (last.clock - first.clock);
+        assert.ok(perSecond < 22, `${perSecond.toFixed(1)} wake-ups a second in the picker`);
+        await two.page.keyboard.press('Escape'); // a fresh game, answered from its start
+        await waitForTitle(two.page);
+        await playToNamePrompt(two.page, 2);
+
+        // Another tab of this site holds the lock: the save waits for it.
+        const holder = await browser.newPage();
+        await holder.goto(`${server.origin}/lock`);
+        await holder.evaluate(() => new Promise(held => {
+            navigator.locks.request('topoquiz-scores', () => new Promise(release => {
+                window.releaseScores = release;
+                held();
+            }));
+        }));
+        await two.page.bringToFront();
+        await two.page.keyboard.type('TWEE');
+        await two.page.keyboard.press('Enter');
+        await holder.waitForFunction(async () =>
+            (await navigator.locks.query()).pending.some(lock => lock.name === 'topoquiz-scores'),
+            { polling: 100, timeout: 10000 });
+        let cells = await screen(two.page);
+        assert.notEqual(textIn(cells, 25, 30, 21), 'Druk op de spatiebalk', shown(cells));
+        await holder.evaluate(() => window.releaseScores());
+        await holder.close();
+
+        // The table on the screen is the one stored: both entries.
+        cells = await waitForText(two.page, 25, 30, 'Druk op de spatiebalk');
+        assert.equal(textIn(cells, 12, 30, 4) + textIn(cells, 12, 50, 7), 'TWEE     20');
+        assert.equal(textIn(cells, 13, 30, 3) + textIn(cells, 13, 50, 7), 'EEN     10');
+        // A new visit finds both.
+        const three = await openGame(browser);
+        assert.deepEqual(storedEntries(await storedFile(three.page)), ['TWEE 20', 'EEN 10']);
+        for (const tab of [one, two, three]) assert.deepEqual(tab.problems, []);
     } finally {
         await close();
     }

@@ -24,7 +24,10 @@
     const unicodeToCode = new Map();
     const keys = [];
     let wake = null;
+    let sleepCount = 0;
+    let sleptAt = 0;
     let programEnded = false;
+    let programStartCount = 0;
 
     // ---- Screen ----
 
@@ -168,18 +171,25 @@
     let audioOffset = null; // audio clock minus game clock
     const audioLead = 0.03; // seconds
 
-    // Browsers let a page make sound only after the player touched it.
+    // Browsers let a page make sound only after the player touched it. A running audio
+    // context costs the browser work on every screen: it runs only while a tone is due.
     function startSound() {
-        if (audio) {
-            if (audio.state === 'suspended' && !document.hidden) audio.resume();
-            return;
-        }
+        if (audio) return;
         const AudioContextKind = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextKind) return;
         audio = new AudioContextKind();
         volume = audio.createGain();
         volume.gain.value = muted ? 0 : 0.06;
         volume.connect(audio.destination);
+        restSound();
+    }
+
+    function restSound() {
+        if (audio && sounding.size === 0 && audio.state === 'running') audio.suspend();
+    }
+
+    function wakeSound() {
+        if (audio && audio.state === 'suspended' && !document.hidden) audio.resume();
     }
 
     function setMuted(value) {
@@ -200,10 +210,27 @@
     document.addEventListener('visibilitychange', () => {
         if (audio) {
             if (document.hidden) audio.suspend();
-            else audio.resume();
+            else if (sounding.size > 0) wakeSound();
         }
         if (wake) wake();
     });
+
+    // ---- The high-score folder ----
+
+    let scoreFiles = null; // emscripten's FS once the stored folder is mounted
+    let releaseScoreLock = null;
+
+    // What the other tabs stored is read over this tab's copy of the folder.
+    function readScoresAgain() {
+        if (!scoreFiles) return Promise.resolve();
+        return new Promise(resolve => {
+            try {
+                scoreFiles.syncfs(true, () => resolve());
+            } catch (error) {
+                resolve();
+            }
+        });
+    }
 
     // ---- What the device calls ----
 
@@ -249,7 +276,9 @@
         hidden() {
             return document.hidden;
         },
-        sleep(milliseconds) {
+        sleep(milliseconds, gameClock) {
+            sleepCount++;
+            sleptAt = gameClock;
             return new Promise(resolve => {
                 const done = () => {
                     clearTimeout(timer);
@@ -269,6 +298,7 @@
         // apart (audio suspended) or a tone would start late.
         tone(frequencyHz, start, end, now) {
             if (!audio || frequencyHz <= 0) return;
+            wakeSound();
             const distance = audio.currentTime - now + audioLead;
             if (audioOffset === null || Math.abs(distance - audioOffset) > 0.05 ||
                 start + audioOffset < audio.currentTime) {
@@ -286,6 +316,7 @@
             oscillator.onended = () => {
                 sounding.delete(oscillator);
                 oscillator.disconnect();
+                restSound();
             };
             sounding.add(oscillator);
             toneLog.push({ frequency: frequencyHz, start: begin, length: finish - begin });
@@ -298,6 +329,7 @@
                 oscillator.disconnect();
             }
             sounding.clear();
+            restSound();
         },
         // Mounts the browser's stored folder and reads it in; 1 when that worked. Without
         // storage the folder is made read-only, so that creating the file fails as on a
@@ -313,7 +345,33 @@
                 }
             });
             if (!stored) fileSystem.chmod(folder, 0o555);
+            scoreFiles = stored ? fileSystem : null;
             return stored ? 1 : 0;
+        },
+        // Before a save: the lock every tab of this game takes around its read, merge
+        // and write, then the folder read in again, so that the save merges into what
+        // the other tabs stored. The lock stays held until releaseScores, after the
+        // save's fsync wrote the folder back. Without the Web Locks API (a page not
+        // served from this machine or over https) the save still merges what it reads.
+        async holdScores() {
+            if (navigator.locks && !releaseScoreLock) {
+                await new Promise(granted => {
+                    navigator.locks.request('topoquiz-scores', () => new Promise(release => {
+                        releaseScoreLock = release;
+                        granted();
+                    }));
+                });
+            }
+            await readScoresAgain();
+        },
+        releaseScores() {
+            if (releaseScoreLock) releaseScoreLock();
+            releaseScoreLock = null;
+        },
+        readScoresAgain,
+        // The program starts, again after Esc on the title.
+        programStarts() {
+            programStartCount++;
         },
         ended() {
             programEnded = true;
@@ -331,10 +389,15 @@
     window.topoquiz = {
         ready: () => layout !== null,
         ended: () => programEnded,
+        starts: () => programStartCount,
         // The latest tones: frequency, start on the audio clock, length in seconds.
         tones: () => toneLog.slice(),
         // The level the tones go through; null until a key or tap started the sound.
         gain: () => (volume ? volume.gain.value : null),
+        // 'running' only while a tone is due; null until the sound started.
+        audioState: () => (audio ? audio.state : null),
+        // How often the game has slept so far, and its clock at the latest sleep.
+        sleeps: () => ({ count: sleepCount, clock: sleptAt }),
         // What the page makes of a key event with these properties.
         keyHandling: init => keyHandling(new KeyboardEvent('keydown', init)),
         // 25 rows of text, and of attributes as two hexadecimal digits per cell.

@@ -52,7 +52,8 @@ EM_JS(void, pageStopTones, (), { topoquizPage.stopTones(); });
 EM_JS(void, pageEnded, (), { topoquizPage.ended(); });
 
 // Returns early when a key comes or the page is hidden or shown again.
-EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await topoquizPage.sleep(milliseconds); });
+EM_ASYNC_JS(void, pageSleep, (double milliseconds, double gameClock),
+            { await topoquizPage.sleep(milliseconds, gameClock); });
 
 // The stored folder is read into memory before the game starts; every fsync of a file
 // in it writes it back (emscripten's fsync under ASYNCIFY), failing with EIO.
@@ -145,7 +146,7 @@ void WebDevice::waitUntil(double deadline) {
         double nap = std::min(left, longestNapSeconds);
         // Wakes for the next blink of text or cursor, to draw it.
         if (!hidden) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
-        pageSleep(std::max(0.0, nap) * 1000);
+        pageSleep(std::max(0.0, nap) * 1000, now());
         if (blinkPhaseAt(now()) != shownPhase) draw();
     }
 }
