@@ -8,21 +8,12 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-    openGame as openPage, screen, shown, startBrowser, startServer, textIn, waitFor,
+    levelOnePlaces, openGame as openPage, passTurnAnnouncement, playToNamePrompt, screen,
+    shown, startBrowser, startOnePlayerGame, startServer, textIn, waitFor, waitForQuestion,
     waitForText, waitForTitle, webFolder,
 } from './page_support.mjs';
 
 const folder = webFolder('page_test', process.argv[2]);
-
-// The places of the first level, with the letters of their countries in the picker.
-// The page is tested from outside only, so the test keeps its own copy of that level.
-const levelOnePlaces = {
-    Oslo: 'B', Stockholm: 'C', Helsinki: 'D', Kopenhagen: 'E', Dublin: 'F', Londen: 'G',
-    Amsterdam: 'H', Brussel: 'I', Luxemburg: 'J', Parijs: 'K', Madrid: 'L', Barcelona: 'L',
-    Lissabon: 'M', Rome: 'N', Napels: 'N', Wenen: 'O', Bern: 'P', Berlijn: 'Q', 'München': 'Q',
-    Warschau: 'R', Praag: 'S', Boedapest: 'T', Boekarest: 'U', Belgrado: 'W', Athene: 'Y',
-    Moskou: 'Z',
-};
 
 // The built page on a free port of 127.0.0.1, for the whole file.
 let server;
@@ -38,39 +29,6 @@ const openGame = (browser, prepare) => openPage(browser, server.origin, prepare)
 const attributeAt = (cells, row, column) =>
     parseInt(cells.attributes[row - 1].slice((column - 1) * 2, column * 2), 16);
 
-// The screens throw away keys typed before their waiting loop runs; its sparkles show it.
-const sparkleIn = (cells, top, bottom, left, right) => {
-    for (let row = top; row <= bottom; row++) {
-        if (textIn(cells, row, left, right - left + 1).includes('░')) return true;
-    }
-    return false;
-};
-
-async function waitForQuestion(page) {
-    const cells = await waitFor(page, 'a question', (c, cursor) =>
-        cursor.visible && cursor.row === 14 && cursor.column === 24 &&
-        textIn(c, 14, 7, 14) === 'Kies het land:' && textIn(c, 9, 2, 27).trim() !== '');
-    return textIn(cells, 9, 2, 27).trim();
-}
-
-async function passTurnAnnouncement(page, press) {
-    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
-    await waitForText(page, 14, 36, 'SPELER ');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 28, 52), 5);
-    await press();
-}
-
-async function startOnePlayerGame(page) {
-    await waitForTitle(page);
-    await page.keyboard.press('Space');
-    await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 14, 18, 25, 57), 5);
-    await page.keyboard.press('KeyN');
-    await waitForText(page, 24, 30, 'Kies het aantal spelers');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 27, 54), 5);
-    await page.keyboard.press('Digit1');
-}
-
 // A key with a character puppeteer's keyboard does not know, as a real key event.
 async function typeCharacter(page, character) {
     const session = await page.createCDPSession();
@@ -79,30 +37,6 @@ async function typeCharacter(page, character) {
             { type, key: character, text: type === 'keyDown' ? character : undefined });
     }
     await session.detach();
-}
-
-// From the title to the name prompt of a one-player game with this many right answers
-// (ten points each), then three wrong ones.
-async function playToNamePrompt(page, rightAnswers) {
-    await startOnePlayerGame(page);
-    await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
-    for (let answer = 1; answer <= rightAnswers; answer++) {
-        const place = await waitForQuestion(page);
-        assert.ok(levelOnePlaces[place], `not a first-level place: "${place}"`);
-        await page.keyboard.press(`Key${levelOnePlaces[place]}`);
-        await waitForText(page, 18, 13, 'G O E D');
-    }
-    for (let fault = 1; fault <= 3; fault++) {
-        const place = await waitForQuestion(page);
-        const right = levelOnePlaces[place];
-        assert.ok(right, `not a first-level place: "${place}"`);
-        await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
-        await waitForText(page, 18, 13, 'F O U T');
-        if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
-    }
-    await waitForText(page, 25, 30, 'Voer uw naam in');
-    await waitFor(page, 'the name field\'s cursor', (c, cursor) =>
-        cursor.visible && cursor.row === 12 && cursor.column === 30);
 }
 
 // The ten entries of a stored file as "NAME score", blanks left out.
@@ -335,11 +269,16 @@ test('key events become the game\'s keys; the browser keeps its own', async () =
             [{ key: 'Insert', code: 'Insert' }, extended(82), false],
             [{ key: 'End', code: 'Numpad1' }, extended(79), false], // keypad, Num Lock off
             [{ key: '1', code: 'Numpad1' }, 49, false],            // keypad, Num Lock on
-            [{ key: 'Tab', code: 'Tab', shiftKey: true }, extended(15), false],
-            [{ key: 'F1', code: 'F1' }, extended(59), false],
-            [{ key: 'F10', code: 'F10' }, extended(68), false],
-            [{ key: 'F5', code: 'F5' }, extended(63), true], // reloads the page
-            [{ key: 'F12', code: 'F12' }, extended(134), true],
+            // No screen of the game reads these: they stay the browser's (Tab reaches the
+            // page's buttons, F1 is help, F6 the address bar, F5 reloads).
+            [{ key: 'Tab', code: 'Tab' }, null, true],
+            [{ key: 'Tab', code: 'Tab', shiftKey: true }, null, true],
+            [{ key: 'F1', code: 'F1' }, null, true],
+            [{ key: 'F6', code: 'F6' }, null, true],
+            [{ key: 'F10', code: 'F10' }, null, true],
+            [{ key: 'F5', code: 'F5' }, null, true],
+            [{ key: 'F12', code: 'F12' }, null, true],
+            [{ key: 'PageDown', code: 'PageDown' }, null, true],
             [{ key: 'r', code: 'KeyR', ctrlKey: true }, null, true],
             [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, null, true],
             [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null, true],
@@ -444,6 +383,148 @@ test('a page without storage shows the disk message once and goes on; hidden, it
         }, 30);
         assert.equal(await diskMessages(), 1);
         assert.equal(await storedFile(page), null);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('installable and offline; a screen reader hears the screens; Tab reaches the buttons; from disk it says why not', async () => {
+    // A server of this test's own, to be stopped: the network gone.
+    const own = await startServer(folder);
+    const { browser, close } = await startBrowser();
+    try {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('pageerror', error => problems.push(String(error)));
+        const hosts = new Set();
+        page.on('request', request => hosts.add(new URL(request.url()).host));
+        await page.goto(`${own.origin}/index.html`);
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        const session = await page.createCDPSession();
+        const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        assert.deepEqual([...hosts], [new URL(own.origin).host], 'nothing from another host');
+
+        // The title says the screen; the live region what it reads.
+        await page.waitForFunction(() => document.title === 'TOPO-QUIZ \u2013 titel');
+        await page.waitForFunction(() =>
+            document.getElementById('voorlezer').textContent.includes('Druk op de spatiebalk'));
+        assert.equal(await page.$eval('#voorlezer', r => r.getAttribute('aria-live')), 'polite');
+
+        // Tab is the browser's: it reaches the sound button, whose space is its own.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'geluid');
+        await page.keyboard.press('Space');
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        await page.evaluate(() => document.activeElement.blur());
+
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        const place = await waitForQuestion(page);
+        await page.waitForFunction(name => document.title === `TOPO-QUIZ \u2013 vraag: ${name}`,
+            { timeout: 5000 }, place).catch(async error => {
+            assert.fail(`${error.message}: "${await page.title()}", ${place}`);
+        });
+        await page.waitForFunction(name =>
+            document.getElementById('voorlezer').textContent.includes(name), {}, place);
+        const right = levelOnePlaces[place];
+        await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+        await waitForText(page, 18, 13, 'F O U T');
+        await page.waitForFunction(() =>
+            document.getElementById('voorlezer').textContent.includes('FOUT'));
+        // With it the right country, marked on the screen: its line in the list.
+        const cells = await screen(page);
+        const row = right <= 'M' ? right.charCodeAt(0) - 58 : right.charCodeAt(0) - 71;
+        const country = textIn(cells, row, right <= 'M' ? 43 : 65, 14).trim();
+        const said = await page.evaluate(() => window.topoquiz.readOut());
+        assert.ok(said.some(text => text.includes(country)), `${JSON.stringify(said)} lacks ${country}`);
+        assert.equal(await page.$$eval('button', list => list.filter(b =>
+            (b.getAttribute('aria-label') ?? b.textContent).trim() === '').length), 0);
+
+        // Offline: the server gone, a reload plays from the kept files.
+        await own.close();
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+
+        const fromDisk = await browser.newPage();
+        await fromDisk.goto(`file://${folder}/index.html`);
+        const message = await fromDisk.$eval('#status', s => s.textContent);
+        assert.match(message, /make web-play/);
+        assert.match(message, /webserver/);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('sizes: whole device pixels at 125 % and 150 %, a phone on its side uses its screen with keys of 44 px', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser);
+        await waitForTitle(page);
+        const measure = () => page.evaluate(() => {
+            const canvas = document.getElementById('scherm');
+            const box = canvas.getBoundingClientRect();
+            const keys = [...document.querySelectorAll('#toetsen button')].map(b => {
+                const k = b.getBoundingClientRect();
+                return { width: k.width, height: k.height, right: k.right, bottom: k.bottom };
+            });
+            return {
+                ratio: window.devicePixelRatio, box: box.toJSON(), smooth: canvas.classList.contains('glad'),
+                keysShown: !document.getElementById('toetsen').hidden, keys,
+                viewport: [document.documentElement.clientWidth, document.documentElement.clientHeight],
+            };
+        });
+        const whole = x => Math.abs(x - Math.round(x)) < 0.01;
+        for (const [width, height, ratio] of [[1536, 864, 1.25], [1280, 720, 1.5], [1456, 880, 1]]) {
+            await page.setViewport({ width, height, deviceScaleFactor: ratio });
+            await page.waitForFunction(r => window.devicePixelRatio === r, {}, ratio);
+            await page.evaluate(() => new Promise(done => requestAnimationFrame(done)));
+            const m = await measure();
+            const what = `${width}x${height} at ${ratio}: ${JSON.stringify(m.box)}`;
+            const devicePixels = m.box.width * ratio;
+            assert.ok(whole(devicePixels / 720) && devicePixels >= 720, what);
+            assert.ok(whole(m.box.height * ratio / 400), what);
+            assert.ok(whole(m.box.left * ratio) && whole(m.box.top * ratio), what);
+            assert.equal(m.smooth, false, what);
+        }
+
+        await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+            hasTouch: true, isLandscape: true });
+        // The change of device reloads the page: now a touch screen, it shows the keys.
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        await page.evaluate(() => new Promise(done => requestAnimationFrame(done)));
+        const phone = await measure();
+        assert.ok(phone.keysShown);
+        const what = JSON.stringify(phone.box);
+        assert.ok(phone.box.width >= 450 && phone.box.height >= 330, what);
+        assert.ok(phone.box.bottom <= 390 && phone.box.right <= 844, what);
+        assert.equal(phone.smooth, true, 'no whole number of device pixels fits: smooth');
+        for (const key of phone.keys) {
+            assert.ok(key.width >= 44 && key.height >= 44, JSON.stringify(key));
+            assert.ok(key.right <= 844 && key.bottom <= 390, JSON.stringify(key));
+        }
+        if (process.env.TOPOQUIZ_PHONE_SCREENSHOT) {
+            writeFileSync(process.env.TOPOQUIZ_PHONE_SCREENSHOT, await page.screenshot());
+        }
+
+        // The key that opens the system keyboard: a focused field whose input reaches
+        // the game as its keys, lower case and accents too.
+        await page.tap('#toetsen button:last-child');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'naam');
+        // The title refuses the key with its short beep: the game got it.
+        const beeps = () => page.evaluate(() =>
+            window.topoquiz.tones().filter(tone => tone.frequency === 200).length);
+        const before = await beeps();
+        await page.keyboard.sendCharacter('é');
+        assert.equal(await page.$eval('#naam', field => field.value), '');
+        await page.waitForFunction(n => window.topoquiz.tones().filter(tone =>
+            tone.frequency === 200).length > n, { timeout: 10000 }, before);
         assert.deepEqual(problems, []);
     } finally {
         await close();

@@ -19,7 +19,7 @@ namespace {
 EM_JS(void, pageAttach,
       (const std::uint8_t* frame, const void* model, int cellsOffset, int rowStride,
        int cursorRowOffset, int cursorColumnOffset, int cursorVisibleOffset,
-       const std::uint32_t* unicode),
+       const std::uint32_t* unicode, const std::uint8_t* takenKeys),
       {
           topoquizPage.attach(HEAPU8, {
               frame : frame,
@@ -29,7 +29,8 @@ EM_JS(void, pageAttach,
               cursorRow : cursorRowOffset,
               cursorColumn : cursorColumnOffset,
               cursorVisible : cursorVisibleOffset,
-              unicode : Array.from(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256))
+              unicode : Array.from(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256)),
+              takenKeys : Array.from(HEAPU8.subarray(takenKeys, takenKeys + 512))
           });
       });
 
@@ -67,6 +68,27 @@ constexpr double longestNapSeconds = 60;
 
 } // namespace
 
+bool gameTakesKey(int code) {
+    if (code < 0 || code >= 512) return false;
+    if (code < 256) return code >= 32 || code == '\b' || code == '\r' || code == '\x1b';
+    // The name field's editing keys; a typed character outside the code page is one
+    // key the field refuses.
+    switch (code - 256) {
+    case 'G': // Home
+    case 'H': // up
+    case 'K': // left
+    case 'M': // right
+    case 'O': // End
+    case 'P': // down
+    case 'R': // Insert
+    case 'S': // Delete
+    case 255:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string keyFromPage(int code) {
     if (code >= 256) return std::string{'\0', static_cast<char>(code - 256)};
     return std::string(1, static_cast<char>(code));
@@ -78,9 +100,11 @@ void WebDevice::open() {
     chdir(scoreFolder);
     static std::uint32_t unicode[256];
     for (int code = 0; code < 256; code++) unicode[code] = unicodeOf(code);
+    static std::uint8_t takenKeys[512];
+    for (int code = 0; code < 512; code++) takenKeys[code] = gameTakesKey(code) ? 1 : 0;
     pageAttach(frame.data(), &wanted, offsetof(ScreenModel, cells), sizeof wanted.cells[0],
                offsetof(ScreenModel, cursorRow), offsetof(ScreenModel, cursorColumn),
-               offsetof(ScreenModel, cursorVisible), unicode);
+               offsetof(ScreenModel, cursorVisible), unicode, takenKeys);
     startClock();
     opened = true;
     followPage();

@@ -49,4 +49,9 @@ class WebDevice : public Device {
 // 256 plus a scan code for a key without a character.
 std::string keyFromPage(int code);
 
+// Whether some screen of the game reads the key of this page code: the characters,
+// Enter, Esc, Backspace and the name field's editing keys. Tab, Shift-Tab, the
+// function keys and the page keys are read by none; the browser keeps them.
+bool gameTakesKey(int code);
+
 } // namespace topoquiz
