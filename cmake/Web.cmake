@@ -1,10 +1,7 @@
 # The browser edition (`make web`): the game core and the web device compiled to
 # WebAssembly, with the page's own index.html and script beside the .js and .wasm.
 
-file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/terminal/*.cpp src/places/*.cpp src/state/*.cpp src/ui/*.cpp src/game/*.cpp
-  src/menus/*.cpp src/board/*.cpp src/highscores/*.cpp src/learning/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "src/game/(web_)?main\\.cpp$")
+include(cmake/Sources.cmake)
 include(cmake/Atlases.cmake)
 file(GLOB WEB_RENDER_SOURCES CONFIGURE_DEPENDS src/devices/render/*.cpp)
 file(GLOB WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/devices/web/*.cpp)
@@ -15,7 +12,7 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/game/options.cpp APPEND
 # Exceptions carry a given-up game back to the main loop.
 add_compile_options(-fexceptions)
 
-add_executable(topoquiz src/game/web_main.cpp ${WEB_CORE_SOURCES} ${TOPOQUIZ_ATLAS_SOURCE}
+add_executable(topoquiz src/game/web_main.cpp ${TOPOQUIZ_CORE_SOURCES} ${TOPOQUIZ_ATLAS_SOURCE}
   ${WEB_RENDER_SOURCES} ${WEB_DEVICE_SOURCES} src/devices/clock.cpp)
 target_include_directories(topoquiz PRIVATE src)
 set(TOPOQUIZ_WEB_OUTPUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page is put together")

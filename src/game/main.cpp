@@ -6,43 +6,21 @@
 #include "game/options.h"
 #include "game/startup.h"
 #include "terminal/device.h"
-#include "terminal/terminal.h"
+#include "ui/icon.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
-#include <type_traits>
 #include <unistd.h>
 
 namespace {
 
-bool displayThere() {
+bool displayNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') return true;
     }
     return false;
-}
-
-template <typename RealDevice> int play(RealDevice& device, bool mute) {
-    using namespace topoquiz;
-    if (!device.open(!mute)) return 1;
-    useDevice(device);
-    try {
-        runProgram();
-    } catch (const std::exception& error) {
-        device.close();
-        std::fprintf(stderr, "topoquiz: %s\n", error.what());
-        return 1;
-    }
-    // A terminal without an alternate screen keeps what the game showed last.
-    if constexpr (std::is_same_v<RealDevice, NcursesDevice>) {
-        device.close(&screenModel());
-    } else {
-        device.close();
-    }
-    return 0;
 }
 
 } // namespace
@@ -53,16 +31,19 @@ int main(int argc, char** argv) {
     bool window = false;
     int status = handleOptions(argc, argv, std::cout, std::cerr, mute, window);
     if (status >= 0) return status;
+    static WindowDevice windowDevice;
+    static NcursesDevice terminalDevice;
+    DeviceStart start;
+    start.sound = !mute;
+    start.icon = iconPixels();
+    if (window) return runOnDevice(windowDevice, start);
     bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    if (window || (!terminal && displayThere())) {
-        static WindowDevice device;
-        return play(device, mute);
-    }
-    if (!terminal) {
-        std::fputs("topoquiz: dit spel heeft een terminal nodig (this game needs a terminal)\n",
-                   stderr);
-        return 1;
-    }
-    static NcursesDevice device;
-    return play(device, mute);
+    if (terminal) return runOnDevice(terminalDevice, start);
+    // Without a terminal the window is tried quietly: where it cannot be had either, the
+    // one thing to say is that a terminal is needed.
+    start.sayWhy = false;
+    if (displayNamed() && windowDevice.open(start)) return runOnDevice(windowDevice, start);
+    std::fputs("topoquiz: dit spel heeft een terminal nodig (this game needs a terminal)\n",
+               stderr);
+    return 1;
 }

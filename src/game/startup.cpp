@@ -6,8 +6,12 @@
 #include "learning/learning.h"
 #include "places/places.h"
 #include "state/state.h"
+#include "terminal/device.h"
 #include "terminal/terminal.h"
 #include "ui/text.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace topoquiz {
 
@@ -62,6 +66,20 @@ void runProgram() {
     initialiseProgram();
     loadPlaceTable();
     mainLoop();
+}
+
+int runOnDevice(RealDevice& device, const DeviceStart& start) {
+    if (!device.open(start)) return 1;
+    useDevice(device);
+    try {
+        runProgram();
+    } catch (const std::exception& error) {
+        device.close();
+        std::fprintf(stderr, "topoquiz: %s\n", error.what());
+        return 1;
+    }
+    device.close(&screenModel());
+    return 0;
 }
 
 void resetProgram() {

@@ -21,7 +21,7 @@ EM_JS(void, pageProgramStarts, (), { topoquizPage.programStarts(); });
 int main() {
     using namespace topoquiz;
     static WebDevice device;
-    device.open();
+    if (!device.open(DeviceStart{})) return 1;
     useDevice(device);
     for (bool first = true;; first = false) {
         resetProgram();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace topoquiz {
 
@@ -55,6 +56,25 @@ class Device {
 
     // True when the display shows no colours (a terminal without them, NO_COLOR).
     virtual bool monochrome() = 0;
+};
+
+// What a device the program starts is started with.
+struct DeviceStart {
+    bool sound = true;  // the sound device too (--mute: not)
+    bool sayWhy = true; // a device that cannot be had puts a one-line reason on stderr
+    // The game's icon for a window, square, 0xAARRGGBB row by row; empty for none.
+    std::vector<std::uint32_t> icon;
+};
+
+// A device the program starts and ends (the terminal, the window, the web page), so
+// that main.cpp and web_main.cpp start each the same way.
+class RealDevice : public Device {
+  public:
+    // Takes the display (and the sound device). False when it cannot be had.
+    virtual bool open(const DeviceStart& start) = 0;
+    // Gives the display back; lastScreen, where given, is what the game showed last (a
+    // terminal without an alternate screen keeps it for the shell). Safe to call twice.
+    virtual void close(const ScreenModel* lastScreen = nullptr) = 0;
 };
 
 // Makes device the one the terminal services use from now on; it must outlive them.

@@ -12,8 +12,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace topoquiz {
@@ -52,10 +55,14 @@ struct Refusal {
     bool directoryEmpty = false;
 };
 
+// Variables set (or, with a null value, removed) after the defaults of runRefused.
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
 // Runs the program with the options given, its input and output each on a terminal or
 // not, in an empty directory and with no display to open a window on. SDL is held to
 // X11, which needs one: another of its drivers (KMS, say) might find a screen.
-Refusal runRefused(bool inputOnTerminal, bool outputOnTerminal, std::vector<const char*> options) {
+Refusal runRefused(bool inputOnTerminal, bool outputOnTerminal, std::vector<const char*> options,
+                   const Environment& environment = {}) {
     Refusal refusal;
     int master = -1;
     int slave = -1;
@@ -83,6 +90,13 @@ Refusal runRefused(bool inputOnTerminal, bool outputOnTerminal, std::vector<cons
         setenv("SDL_VIDEODRIVER", "x11", 1);
         // A sound device that always opens, so that the window's failure closes it again.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (auto [name, value] : environment) {
+            if (value != nullptr) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
         execv(TOPOQUIZ_BINARY, argv.data());
         _exit(127);
     }
@@ -144,6 +158,60 @@ TEST(e2eSession, AWindowWithoutADisplayIsRefusedAndTouchesNothing) {
         SCOPED_TRACE(c.name);
         expectRefusal(runRefused(c.onTerminal, c.onTerminal, c.options), "topoquiz: no window: ");
     }
+}
+
+// No display that answers, with SDL free to choose its driver: it must not settle on one
+// that draws nowhere and play unseen (creating the score file). Without a terminal too,
+// the one thing said is that a terminal is needed.
+TEST(e2eSession, NoDisplayThatAnswersIsNoWindow) {
+    char socketDirectory[] = "/tmp/topoquiz-wayland-XXXXXX";
+    ASSERT_NE(mkdtemp(socketDirectory), nullptr);
+    std::string deadSocket = std::string(socketDirectory) + "/wayland-0";
+    // A socket nobody listens on any more, as a compositor that died leaves it.
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", deadSocket.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(listener);
+    struct Case {
+        const char* name;
+        bool onTerminal;
+        std::vector<const char*> options;
+        Environment environment;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"no display named",
+         true,
+         {"--window"},
+         {{"SDL_VIDEODRIVER", nullptr}},
+         "topoquiz: no window: "},
+        {"an X display without a server",
+         false,
+         {"--window"},
+         {{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", ":173"}},
+         "topoquiz: no window: "},
+        {"a dead Wayland socket",
+         false,
+         {"--window"},
+         {{"SDL_VIDEODRIVER", nullptr},
+          {"XDG_RUNTIME_DIR", socketDirectory},
+          {"WAYLAND_DISPLAY", "wayland-0"}},
+         "topoquiz: no window: "},
+        {"no terminal and an X display without a server",
+         false,
+         {},
+         {{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", ":173"}},
+         "topoquiz: dit spel heeft een terminal nodig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusal(runRefused(c.onTerminal, c.onTerminal, c.options, c.environment),
+                      c.complaint);
+    }
+    unlink(deadSocket.c_str());
+    rmdir(socketDirectory);
 }
 
 // Ctrl-C, the usual ways of being told to stop, a hang-up and a crash: the terminal is

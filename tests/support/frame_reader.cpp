@@ -4,7 +4,9 @@
 #include "devices/render/render.h"
 #include "terminal/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -180,6 +182,63 @@ ReadScreen readFrame(const std::uint8_t* rgba) {
     });
 }
 
+namespace {
+
+// Where one texel is read in a row (or column) of window pixels: the pixel, how much of
+// it the texel covers, and how much the texel before it does (the rest).
+struct Reading {
+    int pixel = 0;
+    double weight = 1;
+    double before = 0;
+};
+
+// The readings of texels 0..texels-1 spread over pixels (at least as many): a pixel the
+// texel fills, else the one it shares with the texel before it.
+std::vector<Reading> readingsFor(int texels, int pixels) {
+    std::vector<Reading> readings(static_cast<std::size_t>(texels));
+    double factor = static_cast<double>(pixels) / texels;
+    for (int i = 0; i < texels; i++) {
+        Reading& reading = readings[static_cast<std::size_t>(i)];
+        if (factor < 1) { // shrunk: no texel whole, the nearest one
+            reading.pixel = static_cast<int>((i + 0.5) * factor);
+            continue;
+        }
+        double start = i * factor;
+        double end = (i + 1) * factor;
+        int first = static_cast<int>(std::floor(start + 1e-9));
+        if (first + 1 <= end + 1e-9 && start - first < 1e-9) {
+            reading.pixel = first; // starts on a pixel's edge and fills it
+        } else if (first + 2 <= end + 1e-9) {
+            reading.pixel = first + 1; // fills the next pixel
+        } else {
+            reading.pixel = first;
+            reading.weight = first + 1 - start;
+            reading.before = 1 - reading.weight;
+        }
+    }
+    return readings;
+}
+
+std::uint32_t nearestPaletteColour(std::uint32_t rgb) {
+    std::uint32_t best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; i++) {
+        std::uint32_t colour = paletteColour(i);
+        long distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            long d = static_cast<long>((rgb >> shift) & 0xFF) - ((colour >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = colour;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 ReadScreen readWindow(const std::vector<std::uint32_t>& pixels, int width, int height,
                       bool* blackOutside) {
     // The largest 4:3 rectangle, centred, whole pixels within it.
@@ -203,12 +262,40 @@ ReadScreen readWindow(const std::vector<std::uint32_t>& pixels, int width, int h
             }
         }
     }
-    // The middle of each texel's stretch of window pixels.
-    return readScreen([&](int x, int y) {
-        int windowX = left + static_cast<int>((2L * x + 1) * pictureWidth / (2L * frameWidth));
-        int windowY = top + static_cast<int>((2L * y + 1) * pictureHeight / (2L * frameHeight));
-        return pixels[static_cast<std::size_t>(windowY) * width + windowX] & 0xFFFFFF;
-    });
+    // Each window pixel may blend two neighbouring texels along each axis, by how much of
+    // it each covers. The texels are solved for in reading order, each from a pixel where
+    // it is the one still unknown, and taken for the palette colour nearest: the colours
+    // lie far apart, so a rounding on the way does not mislead.
+    std::vector<Reading> columns = readingsFor(frameWidth, pictureWidth);
+    std::vector<Reading> rows = readingsFor(frameHeight, pictureHeight);
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(frameWidth) * frameHeight);
+    auto texelAt = [&](int x, int y) -> std::uint32_t& {
+        return texels[static_cast<std::size_t>(y) * frameWidth + x];
+    };
+    for (int y = 0; y < frameHeight; y++) {
+        const Reading& row = rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < frameWidth; x++) {
+            const Reading& column = columns[static_cast<std::size_t>(x)];
+            std::uint32_t pixel =
+                pixels[static_cast<std::size_t>(top + row.pixel) * width + left + column.pixel];
+            std::uint32_t solved = 0;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                double value = (pixel >> shift) & 0xFF;
+                auto known = [&](int texelX, int texelY, double weight) {
+                    value -= weight * ((texelAt(texelX, texelY) >> shift) & 0xFF);
+                };
+                if (column.before > 0) known(x - 1, y, column.before * row.weight);
+                if (row.before > 0) known(x, y - 1, column.weight * row.before);
+                if (column.before > 0 && row.before > 0) {
+                    known(x - 1, y - 1, column.before * row.before);
+                }
+                double channel = value / (column.weight * row.weight);
+                solved = solved << 8 | static_cast<std::uint32_t>(std::clamp(channel, 0.0, 255.0));
+            }
+            texelAt(x, y) = nearestPaletteColour(solved);
+        }
+    }
+    return readScreen([&](int x, int y) { return texelAt(x, y); });
 }
 
 } // namespace topoquiz

@@ -2,12 +2,14 @@
 // xdotool and read back from the window's pixels, full screen, and closing the window.
 #include "support/e2e_steps.h"
 #include "support/score_file.h"
+#include "ui/icon.h"
 #include "window_e2e/x_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +125,23 @@ TEST_F(WindowE2eTest, ClosingTheWindowMidNameStoresNothing) {
     EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
 }
 
+// The X server gone: the program ends at once with one line of its own, status 1, and
+// the score file as it was.
+TEST_F(WindowE2eTest, ALostDisplayEndsTheProgramInOneLine) {
+    char directory[] = "/tmp/topoquiz-window-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    game.directory = directory;
+    std::string before = record("Anna", 50) + std::string(171, '\0');
+    writeFileBytes(game.directory + "/TOPOQUIZ.HS", before);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle()) << screen.dump();
+    stopXDisplay(display);
+    ASSERT_TRUE(waitForGameExit(game, 10));
+    EXPECT_TRUE(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 1) << game.status;
+    EXPECT_EQ(gameErrors(game), "topoquiz: the window's display went away\n");
+    EXPECT_EQ(fileBytes(game.directory + "/TOPOQUIZ.HS"), before);
+}
+
 // A question lasts 200 ticker runs, about 22 s of game time, and the late message follows
 // a 2 s pause; 6 s with the window taken off the display may not count.
 TEST_F(WindowE2eTest, QuestionTimeStandsStillWhileTheWindowIsOffTheDisplay) {
@@ -160,6 +179,12 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
     EXPECT_EQ(screen.text(24, 30, 50), "Druk op de spatiebalk");
     EXPECT_EQ(screen.foregrounds(24).substr(29, 21), "ffff.ff.ff.ffffffffff");
 
+    // Its own icon, for the window manager and task bar.
+    std::vector<unsigned long> icon = windowIcon(display, game);
+    std::vector<unsigned long> expected{iconSize, iconSize};
+    for (std::uint32_t pixel : iconPixels()) expected.push_back(pixel);
+    EXPECT_EQ(icon, expected);
+
     // All of it on the display, where xwd can take its pixels.
     runXdotool(display,
                "windowmove " + game.window + " 0 0 windowsize " + game.window + " 1600 900");
@@ -184,6 +209,30 @@ TEST_F(WindowE2eTest, WindowOpensAtTwiceTheRowsAndKeepsThePictureAt4To3) {
 
 // Under a window manager F11 fills the screen with the 4:3 picture between black bars,
 // and Alt+Enter brings the window back; the game stays on its screen throughout.
+// A display of 256 colours has no pixels for the window's true colours: the program says
+// so in one line and ends, touching no file.
+TEST(WindowE2e8Bit, AnEightBitDisplayIsRefusedInOneLine) {
+    if (!xToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    WindowPlayer player;
+    std::string why;
+    ASSERT_TRUE(startXDisplay(player.display, why, 8)) << why;
+    EXPECT_FALSE(startWindowGame(player.display, player.game, {"--window", "--mute"}, why));
+    EXPECT_TRUE(player.game.exited);
+    EXPECT_TRUE(WIFEXITED(player.game.status) && WEXITSTATUS(player.game.status) == 1)
+        << player.game.status;
+    std::string errors = gameErrors(player.game);
+    EXPECT_EQ(errors.rfind("topoquiz: no window: the display has 256 colours", 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(player.game.directory)) {
+        EXPECT_EQ(entry.path().filename(), "stderr.txt");
+        files++;
+    }
+    EXPECT_EQ(files, 1);
+    endWindowGame(player.game);
+    stopXDisplay(player.display);
+}
+
 TEST_F(WindowE2eTest, F11AndAltEnterToggleFullScreenUnderAWindowManager) {
     if (!windowManagerInstalled()) {
         const char* ci = std::getenv("CI");

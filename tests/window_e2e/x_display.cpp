@@ -75,7 +75,7 @@ double secondsNow() {
 
 bool xToolsInstalled() { return onPath("Xvfb") && onPath("xdotool") && onPath("xwd"); }
 
-bool startXDisplay(XDisplay& display, std::string& why) {
+bool startXDisplay(XDisplay& display, std::string& why, int depth) {
     int ends[2];
     if (pipe(ends) != 0) {
         why = std::strerror(errno);
@@ -89,7 +89,8 @@ bool startXDisplay(XDisplay& display, std::string& why) {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+        std::string screen = "1920x1080x" + std::to_string(depth);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -316,6 +317,30 @@ void sendKeys(const XDisplay& display, const WindowGame& game, const std::string
 
 void runXdotool(const XDisplay& display, const std::string& arguments) {
     run(display, "xdotool " + arguments);
+}
+
+std::vector<unsigned long> windowIcon(const XDisplay& display, const WindowGame& game) {
+    std::vector<unsigned long> icon;
+    Display* connection = XOpenDisplay(display.name.c_str());
+    if (connection == nullptr) return icon;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window window = static_cast<Window>(std::stoul(game.window));
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data != nullptr) {
+        // Xlib hands 32-bit items over as longs, sign and all.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32) {
+            for (unsigned long i = 0; i < count; i++) icon.push_back(items[i] & 0xFFFFFFFFul);
+        }
+        XFree(data);
+    }
+    XCloseDisplay(connection);
+    return icon;
 }
 
 void closeWindow(const XDisplay& display, const WindowGame& game) {

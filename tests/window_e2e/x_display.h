@@ -19,8 +19,9 @@ struct XDisplay {
     std::string name; // ":N"
 };
 
-// Starts a virtual display of 1920x1080 (a free display number of its own).
-bool startXDisplay(XDisplay& display, std::string& why);
+// Starts a virtual display of 1920x1080 (a free display number of its own), of 24 bits
+// a pixel or the depth given.
+bool startXDisplay(XDisplay& display, std::string& why, int depth = 24);
 void stopXDisplay(XDisplay& display);
 
 // Whether openbox, a window manager that knows full screen, is on the PATH.
@@ -63,6 +64,10 @@ void sendKeys(const XDisplay& display, const WindowGame& game, const std::string
 
 // Runs xdotool with these arguments on the display.
 void runXdotool(const XDisplay& display, const std::string& arguments);
+
+// The window's icon as it tells the window manager (_NET_WM_ICON): width, height, then
+// the pixels as 0xAARRGGBB; empty when it has none.
+std::vector<unsigned long> windowIcon(const XDisplay& display, const WindowGame& game);
 
 // Asks the window to close, as a window manager's close button does.
 void closeWindow(const XDisplay& display, const WindowGame& game);

@@ -63,7 +63,7 @@ void allowFlowControlKeys() {
 
 } // namespace
 
-bool NcursesDevice::open(bool sound) {
+bool NcursesDevice::open(const DeviceStart& start) {
     if (opened) return true;
     hideStderr();
     chooseCharset();
@@ -117,7 +117,7 @@ bool NcursesDevice::open(bool sound) {
     opened = true;
 
     startClock();
-    if (sound) {
+    if (start.sound) {
         sigset_t previous;
         blockAsyncSignals(previous);
         openAudio(gameClock, clockFrozen);

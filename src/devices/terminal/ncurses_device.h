@@ -17,15 +17,15 @@
 
 namespace topoquiz {
 
-class NcursesDevice : public Device {
+class NcursesDevice : public RealDevice {
   public:
     // Takes over the terminal (alternate screen, raw keys) and, with sound, opens the
     // sound device. False when the terminal cannot be used; a one-line reason is then on
-    // stderr.
-    bool open(bool sound = true);
+    // stderr (always: nothing else could be tried instead).
+    bool open(const DeviceStart& start) override;
     // Gives the terminal back as it was, showing the last screen first on a terminal
     // without an alternate screen. Safe to call twice.
-    void close(const ScreenModel* lastScreen = nullptr);
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;

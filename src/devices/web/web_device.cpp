@@ -94,8 +94,8 @@ std::string keyFromPage(int code) {
     return std::string(1, static_cast<char>(code));
 }
 
-void WebDevice::open() {
-    if (opened) return;
+bool WebDevice::open(const DeviceStart&) {
+    if (opened) return true;
     mountScoreFolder(scoreFolder);
     chdir(scoreFolder);
     static std::uint32_t unicode[256];
@@ -108,9 +108,10 @@ void WebDevice::open() {
     startClock();
     opened = true;
     followPage();
+    return true;
 }
 
-void WebDevice::close() {
+void WebDevice::close(const ScreenModel*) {
     if (!opened) return;
     opened = false;
     if (hidden) thawClock();

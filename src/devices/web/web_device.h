@@ -13,14 +13,14 @@
 
 namespace topoquiz {
 
-class WebDevice : public Device {
+class WebDevice : public RealDevice {
   public:
     // Makes the working directory the stored high-score folder, read back from the
     // browser first; without storage the folder stays read-only, so that the first use
     // of the file raises the disk message. Starts the clock and hands the page its model.
-    void open();
+    bool open(const DeviceStart& start) override;
     // Tells the page the program has ended; the screen stays as it was.
-    void close();
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;

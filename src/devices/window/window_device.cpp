@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,8 +24,6 @@ namespace {
 
 constexpr int minimumWidth = 320;
 constexpr int minimumHeight = 240;
-// Room left for the window's title bar and frame on the desktop.
-constexpr int decorationMargin = 64;
 
 std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
@@ -125,7 +125,9 @@ std::string keyOfScanCode(const SDL_Keysym& key) {
         break;
     }
     if (isKeypadDigitOrPoint(code)) {
-        return (key.mod & KMOD_NUM) != 0 ? "" : keypadKey(code);
+        // Shift undoes Num Lock for the keypad, as on a PC: the key cap's other key.
+        bool digits = (key.mod & KMOD_NUM) != 0 && (key.mod & KMOD_SHIFT) == 0;
+        return digits ? "" : keypadKey(code);
     }
     // Ctrl with a letter gives its control code, as on a PC keyboard (no text comes).
     if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
@@ -162,34 +164,6 @@ void quietLog(void*, int, SDL_LogPriority, const char*) {}
 
 } // namespace
 
-PictureRect pictureRect(int width, int height) {
-    PictureRect picture;
-    if (width <= 0 || height <= 0) return picture;
-    // The widest 4:3 that fits, to the pixel.
-    if (static_cast<long>(width) * 3 <= static_cast<long>(height) * 4) {
-        picture.width = width;
-        picture.height = static_cast<int>(static_cast<long>(width) * 3 / 4);
-    } else {
-        picture.height = height;
-        picture.width = static_cast<int>(static_cast<long>(height) * 4 / 3);
-    }
-    picture.x = (width - picture.width) / 2;
-    picture.y = (height - picture.height) / 2;
-    return picture;
-}
-
-PictureRect openingSize(int desktopWidth, int desktopHeight) {
-    auto widthAt = [](int scale) { return (frameHeight * scale * 4 + 1) / 3; };
-    int scale = 1;
-    while (frameHeight * (scale + 1) + decorationMargin <= desktopHeight &&
-           widthAt(scale + 1) <= desktopWidth) {
-        scale++;
-    }
-    // Never narrower than the picture itself, so that no pixel column is lost.
-    if (widthAt(scale) < frameWidth) return {0, 0, frameWidth, frameWidth * 3 / 4};
-    return {0, 0, widthAt(scale), frameHeight * scale};
-}
-
 bool isFullScreenKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
     if (code == SDL_SCANCODE_F11) return true;
@@ -215,26 +189,94 @@ void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::stri
         return;
     }
     std::string form = keyOfScanCode(key);
-    if (!form.empty()) keys.push_back(std::move(form));
+    if (form.empty()) return;
+    keys.push_back(std::move(form));
+    // A keypad key that gave its key cap's other key brings no digit as well, whatever
+    // text the keyboard layout sends with it.
+    textRefused = isKeypadDigitOrPoint(key.scancode);
 }
 
 // ---- The device ----
 
-bool WindowDevice::open(bool sound) {
+namespace {
+
+// Runs step with stderr on /dev/null: the sound and display libraries' own complaints
+// (a missing card, XDG_RUNTIME_DIR) are no business of the player.
+template <typename Step> auto withoutStderr(Step step) {
+    int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    auto result = step();
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+    }
+    if (null >= 0) ::close(null);
+    return result;
+}
+
+// SDL falls back on drivers that draw nowhere when no display answers; a window there
+// would play unseen forever. They are for tests, which name them.
+bool drawsNowhere(const char* driver) {
+    if (driver == nullptr) return true;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
+
+// Xlib's own answer to a display that went away is a message of its own and exit(),
+// which runs the program's destructors under the sound thread. The game's way out is
+// that of a closed window: tones dropped, what is stored stays, one line of its own.
+// Xlib is reached through the copy SDL loaded, so the build needs no X headers.
+struct XDisplayHandle;
+using XIOErrorHandler = int (*)(XDisplayHandle*);
+
+int displayLost(XDisplayHandle*) {
+    clearAudioTones();
+    static const char message[] = "topoquiz: the window's display went away\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
+
+void catchLostDisplay() {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return; // not on X
+    auto setHandler =
+        reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) setHandler(displayLost);
+    dlclose(xlib);
+}
+
+// The window manager's and task bar's picture of the window.
+void setIcon(SDL_Window* window, const std::vector<std::uint32_t>& icon) {
+    int size = static_cast<int>(std::lround(std::sqrt(static_cast<double>(icon.size()))));
+    if (size == 0 || static_cast<std::size_t>(size) * size != icon.size()) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.data()), size, size, 32,
+                                           size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+bool WindowDevice::open(const DeviceStart& start) {
     if (opened) return true;
+    auto refuse = [&](const char* why) {
+        if (start.sayWhy) std::fprintf(stderr, "topoquiz: no window: %s\n", why);
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (audioOpened) closeAudio();
+        SDL_Quit();
+        audioOpened = false;
+        return false;
+    };
     startClock();
-    if (sound) {
-        // Sound first: a failing sound device shuts SDL down again, hints and all. The
-        // sound libraries' complaints about a missing card are no business of the player.
-        int savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        audioOpened = openAudio(gameClock, clockFrozen);
-        if (savedStderr >= 0) {
-            dup2(savedStderr, STDERR_FILENO);
-            ::close(savedStderr);
-        }
-        if (null >= 0) ::close(null);
+    if (start.sound) {
+        // Sound first: a failing sound device shuts SDL down again, hints and all.
+        audioOpened = withoutStderr([] { return openAudio(gameClock, clockFrozen); });
     }
     SDL_LogSetOutputFunction(quietLog, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -246,12 +288,19 @@ bool WindowDevice::open(bool sound) {
     // Cells are drawn into the window's own pixels and only they are sent on; a 3D
     // renderer behind the window surface would repaint the whole window every time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
-        if (audioOpened) closeAudio();
-        SDL_Quit();
-        audioOpened = false;
-        return false;
+    if (withoutStderr([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }) != 0) {
+        return refuse(SDL_GetError());
+    }
+    if (drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        return refuse("no display to show it on (DISPLAY, WAYLAND_DISPLAY)");
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
+    // The picture's 16 colours are drawn as true colours, which a display of 256 colours
+    // (a colour map) has no window pixels for.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) < 15) {
+        return refuse("the display has 256 colours or fewer, the window needs more (play in a "
+                      "terminal)");
     }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
@@ -260,22 +309,19 @@ bool WindowDevice::open(bool sound) {
     PictureRect size = openingSize(usable.w, usable.h);
     window = SDL_CreateWindow("TOPO-QUIZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) {
-        std::fprintf(stderr, "topoquiz: no window: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (audioOpened) closeAudio();
-        SDL_Quit();
-        audioOpened = false;
-        return false;
+    if (window == nullptr) return refuse(SDL_GetError());
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return refuse(why.c_str());
     }
     SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
+    setIcon(window, start.icon);
     SDL_StartTextInput();
-    frame.assign(static_cast<std::size_t>(frameWidth) * frameHeight * 4, 0);
     blinkOrigin = monotonicNanoseconds();
-    wanted = ScreenModel{};
-    shown = wanted;
+    presenter = Presenter{};
     hidden = minimised = unmapped = false;
-    wholeWindowDue = true;
     textRefused = false;
     pendingKeys.clear();
     opened = true;
@@ -283,7 +329,7 @@ bool WindowDevice::open(bool sound) {
     return true;
 }
 
-void WindowDevice::close() {
+void WindowDevice::close(const ScreenModel*) {
     if (!opened) return;
     opened = false;
     SDL_StopTextInput();
@@ -307,44 +353,18 @@ double WindowDevice::blinkSeconds() const {
 
 namespace {
 
-// Which texel of the picture each pixel of the window's picture rectangle shows, and
-// where each cell begins there: nearest neighbour, the same for every cell drawn.
-struct Scaling {
-    PictureRect picture;
-    std::vector<int> texelX; // per pixel column of the picture
-    std::vector<int> texelY;
-    int cellLeft[screenColumns + 2] = {};
-    int cellTop[screenRows + 2] = {};
+// The surface's pixel value of a colour: what SDL_MapRGB gives, without a call a pixel.
+struct PixelFormat {
+    const SDL_PixelFormat* format;
+    Uint32 value(std::uint32_t rgb) const {
+        auto channel = [&](std::uint32_t part, Uint8 loss, Uint8 shift) {
+            return static_cast<Uint32>((part & 0xFF) >> loss) << shift;
+        };
+        return channel(rgb >> 16, format->Rloss, format->Rshift) |
+               channel(rgb >> 8, format->Gloss, format->Gshift) |
+               channel(rgb, format->Bloss, format->Bshift) | format->Amask;
+    }
 };
-
-Scaling scalingFor(int width, int height) {
-    Scaling scaling;
-    scaling.picture = pictureRect(width, height);
-    const PictureRect& picture = scaling.picture;
-    scaling.texelX.resize(static_cast<std::size_t>(picture.width));
-    scaling.texelY.resize(static_cast<std::size_t>(picture.height));
-    for (int x = 0; x < picture.width; x++) {
-        scaling.texelX[x] = static_cast<int>((2L * x + 1) * frameWidth / (2L * picture.width));
-    }
-    for (int y = 0; y < picture.height; y++) {
-        scaling.texelY[y] = static_cast<int>((2L * y + 1) * frameHeight / (2L * picture.height));
-    }
-    for (int column = 1; column <= screenColumns + 1; column++) {
-        int texel = (column - 1) * cellWidth;
-        scaling.cellLeft[column] =
-            static_cast<int>(std::lower_bound(scaling.texelX.begin(), scaling.texelX.end(), texel) -
-                             scaling.texelX.begin());
-    }
-    for (int row = 1; row <= screenRows + 1; row++) {
-        int texel = (row - 1) * cellHeight;
-        scaling.cellTop[row] =
-            static_cast<int>(std::lower_bound(scaling.texelY.begin(), scaling.texelY.end(), texel) -
-                             scaling.texelY.begin());
-    }
-    return scaling;
-}
-
-Scaling currentScaling;
 
 void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     Uint8* line =
@@ -364,31 +384,20 @@ void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     }
 }
 
-// Copies the cell's pixels from the frame into the window surface, scaled; returns the
-// rectangle it covered.
-SDL_Rect copyCell(const std::vector<std::uint8_t>& frame, SDL_Surface* surface,
-                  const Uint32 (&mapped)[16], int row, int column) {
-    const Scaling& scaling = currentScaling;
+// Draws the picture's pixels [left, right) x [top, bottom) from the frame; returns the
+// rectangle of the window they cover.
+SDL_Rect copyPixels(const std::uint8_t* frame, const Scaling& scaling, SDL_Surface* surface,
+                    int left, int right, int top, int bottom) {
+    PixelFormat format{surface->format};
     const PictureRect& picture = scaling.picture;
-    int left = scaling.cellLeft[column];
-    int right = scaling.cellLeft[column + 1];
-    int top = scaling.cellTop[row];
-    int bottom = scaling.cellTop[row + 1];
     for (int y = top; y < bottom; y++) {
-        const std::uint8_t* texelRow =
-            frame.data() + static_cast<std::size_t>(scaling.texelY[y]) * frameWidth * 4;
         std::uint32_t lastColour = 0xFFFFFFFF;
         Uint32 lastValue = 0;
         for (int x = left; x < right; x++) {
-            const std::uint8_t* texel = texelRow + static_cast<std::size_t>(scaling.texelX[x]) * 4;
-            std::uint32_t colour =
-                static_cast<std::uint32_t>(texel[0]) << 16 | texel[1] << 8 | texel[2];
+            std::uint32_t colour = scaledColour(frame, scaling, x, y);
             if (colour != lastColour) {
                 lastColour = colour;
-                lastValue = mapped[0];
-                for (int i = 0; i < 16; i++) {
-                    if (paletteColour(i) == colour) lastValue = mapped[i];
-                }
+                lastValue = format.value(colour);
             }
             writePixel(surface, picture.x + x, picture.y + y, lastValue);
         }
@@ -396,48 +405,36 @@ SDL_Rect copyCell(const std::vector<std::uint8_t>& frame, SDL_Surface* surface,
     return {picture.x + left, picture.y + top, right - left, bottom - top};
 }
 
-void mapPalette(SDL_Surface* surface, Uint32 (&mapped)[16]) {
-    for (int i = 0; i < 16; i++) {
-        std::uint32_t rgb = paletteColour(i);
-        mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
-                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
-    }
-}
-
 } // namespace
 
-void WindowDevice::drawAll(BlinkPhase phase) {
+void WindowDevice::drawAll() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    currentScaling = scalingFor(surface->w, surface->h);
-    renderScreen(wanted, phase, frame.data());
-    Uint32 mapped[16];
-    mapPalette(surface, mapped);
-    SDL_FillRect(surface, nullptr, mapped[0]);
+    scaling = scalingFor(surface->w, surface->h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    for (int row = 1; row <= screenRows; row++) {
-        for (int column = 1; column <= screenColumns; column++) {
-            copyCell(frame, surface, mapped, row, column);
-        }
-    }
+    copyPixels(presenter.frame(), scaling, surface, 0, scaling.picture.width, 0,
+               scaling.picture.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);
 }
 
-void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, BlinkPhase phase) {
+void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    Uint32 mapped[16];
-    mapPalette(surface, mapped);
     std::vector<SDL_Rect> rectangles;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (auto [row, column] : cells) {
-        renderCell(wanted, row, column, phase, frame.data());
-        SDL_Rect covered = copyCell(frame, surface, mapped, row, column);
+        SDL_Rect covered =
+            copyPixels(presenter.frame(), scaling, surface, scaling.cellLeft[column],
+                       scaling.cellRight[column], scaling.cellTop[row], scaling.cellBottom[row]);
+        if (covered.w <= 0 || covered.h <= 0) continue;
         // Neighbours in a row go to the display as one rectangle.
         if (!rectangles.empty() && rectangles.back().y == covered.y &&
-            rectangles.back().x + rectangles.back().w == covered.x) {
-            rectangles.back().w += covered.w;
+            rectangles.back().h == covered.h &&
+            rectangles.back().x + rectangles.back().w >= covered.x) {
+            SDL_Rect& last = rectangles.back();
+            last.w = std::max(last.x + last.w, covered.x + covered.w) - last.x;
         } else {
             rectangles.push_back(covered);
         }
@@ -448,21 +445,12 @@ void WindowDevice::drawCells(const std::vector<std::pair<int, int>>& cells, Blin
 
 void WindowDevice::refresh() {
     if (!opened || hidden) return;
-    BlinkPhase phase = blinkPhaseAt(blinkSeconds());
-    if (wholeWindowDue) {
-        wholeWindowDue = false;
-        drawAll(phase);
-    } else {
-        bool same = std::memcmp(wanted.cells, shown.cells, sizeof wanted.cells) == 0 &&
-                    wanted.cursorVisible == shown.cursorVisible &&
-                    wanted.cursorRow == shown.cursorRow &&
-                    wanted.cursorColumn == shown.cursorColumn && phase == shownPhase;
-        if (same) return;
-        std::vector<std::pair<int, int>> cells = changedCells(shown, shownPhase, wanted, phase);
-        if (!cells.empty()) drawCells(cells, phase);
+    Redraw redraw = presenter.update(blinkSeconds());
+    if (redraw.whole) {
+        drawAll();
+    } else if (!redraw.cells.empty()) {
+        drawCells(redraw.cells);
     }
-    shown = wanted;
-    shownPhase = phase;
 }
 
 void WindowDevice::setHidden(bool nowHidden) {
@@ -472,14 +460,14 @@ void WindowDevice::setHidden(bool nowHidden) {
         freezeClock();
     } else {
         thawClock();
-        wholeWindowDue = true;
+        presenter.redrawAll();
     }
 }
 
 void WindowDevice::toggleFullScreen() {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    wholeWindowDue = true;
+    presenter.redrawAll();
 }
 
 void WindowDevice::closedByPlayer() {
@@ -513,7 +501,7 @@ void WindowDevice::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-            wholeWindowDue = true;
+            presenter.redrawAll();
             break;
         default:
             break;
@@ -560,7 +548,7 @@ void WindowDevice::sleepWhileHidden() {
 }
 
 void WindowDevice::present(const ScreenModel& screen) {
-    wanted = screen;
+    presenter.present(screen);
     refresh();
 }
 
@@ -583,7 +571,7 @@ void WindowDevice::waitUntil(double deadline) {
         double left = deadline - now();
         if (left <= 0) return;
         double blinking = blinkSeconds();
-        double wait = std::min(left, nextBlinkChange(wanted, blinking) - blinking);
+        double wait = std::min(left, presenter.nextChange(blinking) - blinking);
         int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
         SDL_Event event;
         int woken = SDL_WaitEventTimeout(&event, std::max(milliseconds, 1));

@@ -2,7 +2,8 @@
 // SDL2 video, tones through SDL2 audio, time from the device clock.
 #pragma once
 
-#include "devices/render/render.h"
+#include "devices/render/presenter.h"
+#include "devices/window/window_core.h"
 #include "terminal/device.h"
 
 #include <cstdint>
@@ -16,22 +17,6 @@ struct SDL_KeyboardEvent;
 
 namespace topoquiz {
 
-// Where the picture goes in a window's drawing area of width x height pixels: the
-// largest 4:3 rectangle, centred, black bars around it.
-struct PictureRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-PictureRect pictureRect(int width, int height);
-
-// The window's first size for a desktop whose usable area is width x height: the
-// picture's 400 pixel rows at the largest whole scale that fits, 4:3 wide; at the
-// least 720x540, where every pixel of the picture shows.
-PictureRect openingSize(int desktopWidth, int desktopHeight);
-
 // F11 and Alt+Enter: the window's own full-screen key, never the game's.
 bool isFullScreenKey(const SDL_KeyboardEvent& key);
 
@@ -40,13 +25,14 @@ bool isFullScreenKey(const SDL_KeyboardEvent& key);
 // from the key event to the text event after it.
 void keysFromSdl(const SDL_Event& event, bool& textRefused, std::deque<std::string>& keys);
 
-class WindowDevice : public Device {
+class WindowDevice : public RealDevice {
   public:
     // Opens the window and, with sound, the sound device. False when there is no window
-    // to be had; a one-line reason is then on stderr.
-    bool open(bool sound = true);
-    // Closes the window and the sound device. Safe to call twice.
-    void close();
+    // on a display to be had (SDL's offscreen and dummy drivers count only when asked
+    // for by name); the reason is then "topoquiz: no window: ..." on stderr.
+    bool open(const DeviceStart& start) override;
+    // Closes the window and the sound device; the screen goes with it.
+    void close(const ScreenModel* lastScreen = nullptr) override;
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -66,8 +52,8 @@ class WindowDevice : public Device {
     void setHidden(bool nowHidden);
     void refresh();
     double blinkSeconds() const;
-    void drawAll(BlinkPhase phase);
-    void drawCells(const std::vector<std::pair<int, int>>& cells, BlinkPhase phase);
+    void drawAll();
+    void drawCells(const std::vector<std::pair<int, int>>& cells);
     void toggleFullScreen();
     [[noreturn]] void closedByPlayer();
 
@@ -77,12 +63,9 @@ class WindowDevice : public Device {
     bool hidden = false;
     bool minimised = false;
     bool unmapped = false;
-    bool wholeWindowDue = true; // resized, exposed or new: draw everything
     bool textRefused = false;
-    std::vector<std::uint8_t> frame; // the picture, RGBA
-    ScreenModel wanted;              // what the game last presented
-    ScreenModel shown;               // what the frame shows of it
-    BlinkPhase shownPhase;
+    Presenter presenter;
+    Scaling scaling;              // of the window's present size
     std::int64_t blinkOrigin = 0; // the blink phases' clock runs from here
     std::int64_t lastPump = 0;    // when the display was last asked for events
     std::deque<std::string> pendingKeys;

@@ -21,13 +21,19 @@
 namespace topoquiz {
 namespace {
 
+DeviceStart muted() {
+    DeviceStart start;
+    start.sound = false;
+    return start;
+}
+
 class WindowDeviceTest : public ::testing::Test {
   protected:
     WindowDevice device;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(device.open(false));
+        ASSERT_TRUE(device.open(muted()));
         // The size a 1080p desktop gives.
         SDL_SetWindowSize(device.sdlWindow(), 1067, 800);
         takeKeys();
@@ -69,30 +75,6 @@ void write(ScreenModel& screen, int row, int column, const std::string& utf8Text
     for (char code : cp437(utf8Text)) {
         screen.cells[row][column++] = {static_cast<std::uint8_t>(code), attribute};
     }
-}
-
-TEST(WindowLayout, OpensAtTheLargestWholeScaleOfThePixelRowsThatFitsAt4To3) {
-    struct Case {
-        int desktopWidth, desktopHeight, width, height;
-    };
-    const Case cases[] = {
-        {1920, 1080, 1067, 800}, // 2x: 3x would need 1200 rows
-        {1920, 1050, 1067, 800}, {2560, 1440, 1600, 1200}, {3840, 2160, 2667, 2000},
-        {1366, 768, 720, 540},   {800, 600, 720, 540}, // never narrower than the picture
-        {1000, 2000, 720, 540},                        // too narrow for 2x
-    };
-    for (const Case& c : cases) {
-        PictureRect size = openingSize(c.desktopWidth, c.desktopHeight);
-        EXPECT_EQ(size.width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
-        EXPECT_EQ(size.height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
-    }
-}
-
-TEST(WindowLayout, ThePictureIsTheLargestCentred4To3Rectangle) {
-    EXPECT_EQ(pictureRect(1067, 800), (PictureRect{0, 0, 1066, 800}));
-    EXPECT_EQ(pictureRect(1920, 1080), (PictureRect{240, 0, 1440, 1080}));
-    EXPECT_EQ(pictureRect(800, 1000), (PictureRect{0, 200, 800, 600}));
-    EXPECT_EQ(pictureRect(0, 500), (PictureRect{}));
 }
 
 TEST_F(WindowDeviceTest, PresentedCellsAppearInTheirColoursAtEverySize) {
@@ -231,6 +213,13 @@ TEST_F(WindowDeviceTest, KeyEventsBecomeTheTerminalsKeyForms) {
          {keyDown(SDL_SCANCODE_KP_7, KMOD_NUM), textInput("7"),
           keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), textInput(".")},
          {"7", "."}},
+        // Shift undoes Num Lock there, as on a PC; a digit sent along is not typed.
+        {"Shift+keypad with Num Lock",
+         {keyDown(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), textInput("8"),
+          keyDown(SDL_SCANCODE_KP_1, KMOD_NUM | KMOD_RSHIFT),
+          keyDown(SDL_SCANCODE_KP_PERIOD, KMOD_NUM | KMOD_LSHIFT),
+          keyDown(SDL_SCANCODE_KP_5, KMOD_NUM | KMOD_LSHIFT), textInput("5")},
+         {keys::up, keys::end, keys::del, keys::unknown}},
         {"Alt+letter is refused, its text dropped",
          {keyDown(SDL_SCANCODE_J, KMOD_LALT), textInput("j"), keyDown(SDL_SCANCODE_N),
           textInput("n")},
@@ -323,7 +312,7 @@ TEST(WindowDeviceDeathTest, ClosingTheWindowEndsTheProgramAtOnce) {
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             WindowDevice device;
-            if (!device.open(false)) std::exit(3);
+            if (!device.open(muted())) std::exit(3);
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
             close.window.windowID = SDL_GetWindowID(device.sdlWindow());
