@@ -117,7 +117,7 @@ async function prepare(name, browser, origin) {
             },
         };
     }
-    await playToNamePrompt(page, 0);
+    await playToNamePrompt(page, 1); // ten points: an entry to name
     await page.keyboard.type('BENCH');
     await page.keyboard.press('Enter');
     await waitForText(page, 25, 30, 'Druk op de spatiebalk');

@@ -9,14 +9,7 @@
 #include "terminal/terminal.h"
 
 #include <cstdio>
-#include <emscripten.h>
 #include <exception>
-
-namespace {
-
-EM_JS(void, pageProgramStarts, (), { topoquizPage.programStarts(); });
-
-} // namespace
 
 int main() {
     using namespace topoquiz;
@@ -27,10 +20,12 @@ int main() {
         resetProgram();
         // Each tab holds the folder in memory: a save merges into the stored one.
         guardSaves(holdScoreFolder, releaseScoreFolder);
-        // Every wake-up costs the browser work: the waits sleep while nothing changes.
-        paceIdling(1.0 / 60, true);
+        // Every wake-up and every changed canvas costs the browser work: the waits sleep
+        // while nothing changes, and the twinkling frames move at the title's own pace of
+        // two clock ticks, not 60 times a second.
+        paceIdling(2 / ticksPerSecond, true);
         if (!first) readStoredScores();
-        pageProgramStarts();
+        device.programStarts();
         try {
             runProgram();
         } catch (const std::exception& error) {

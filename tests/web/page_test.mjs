@@ -67,7 +67,10 @@ test('a whole game on the page, its high score kept across a reload', async () =
         const { page, problems } = await openGame(browser);
         // Loaded, the page needs no network: nothing is fetched while it is played.
         const fetched = [];
-        page.on('request', request => fetched.push(request.url()));
+        // (The tab's icon the browser may fetch when it likes.)
+        page.on('request', request => {
+            if (!request.url().endsWith('/icon-192.png')) fetched.push(request.url());
+        });
         await startOnePlayerGame(page);
         // The on-screen keys answer the turn announcement.
         await page.click('#toetsen-knop');
@@ -215,7 +218,7 @@ test('two tabs keep both high scores: each save merges into the stored table, un
 
         // Another tab of this site holds the lock: the save waits for it.
         const holder = await browser.newPage();
-        await holder.goto(`${server.origin}/lock`);
+        await holder.goto(`${server.origin}/manifest.webmanifest`); // a page of the site
         await holder.evaluate(() => new Promise(held => {
             navigator.locks.request('topoquiz-scores', () => new Promise(release => {
                 window.releaseScores = release;

@@ -52,6 +52,8 @@ EM_JS(void, pageStopTones, (), { topoquizPage.stopTones(); });
 
 EM_JS(void, pageEnded, (), { topoquizPage.ended(); });
 
+EM_JS(void, pageProgramStarts, (), { topoquizPage.programStarts(); });
+
 // Returns early when a key comes or the page is hidden or shown again.
 EM_ASYNC_JS(void, pageSleep, (double milliseconds, double gameClock),
             { await topoquizPage.sleep(milliseconds, gameClock); });
@@ -102,9 +104,10 @@ bool WebDevice::open(const DeviceStart&) {
     for (int code = 0; code < 256; code++) unicode[code] = unicodeOf(code);
     static std::uint8_t takenKeys[512];
     for (int code = 0; code < 512; code++) takenKeys[code] = gameTakesKey(code) ? 1 : 0;
-    pageAttach(frame.data(), &wanted, offsetof(ScreenModel, cells), sizeof wanted.cells[0],
-               offsetof(ScreenModel, cursorRow), offsetof(ScreenModel, cursorColumn),
-               offsetof(ScreenModel, cursorVisible), unicode, takenKeys);
+    pageAttach(presenter.frame(), &presenter.wanted(), offsetof(ScreenModel, cells),
+               sizeof presenter.wanted().cells[0], offsetof(ScreenModel, cursorRow),
+               offsetof(ScreenModel, cursorColumn), offsetof(ScreenModel, cursorVisible), unicode,
+               takenKeys);
     startClock();
     opened = true;
     followPage();
@@ -119,6 +122,8 @@ void WebDevice::close(const ScreenModel*) {
     pageEnded();
 }
 
+void WebDevice::programStarts() { pageProgramStarts(); }
+
 double WebDevice::now() { return gameClock(); }
 
 double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
@@ -132,26 +137,22 @@ void WebDevice::followPage() {
 }
 
 void WebDevice::draw() {
-    BlinkPhase phase = blinkPhaseAt(now());
-    if (!drawnOnce) {
-        renderScreen(wanted, phase, frame.data());
+    const Redraw redraw = presenter.update(now());
+    if (redraw.whole) {
         pageCopyFrame();
-        drawnOnce = true;
-    } else {
-        changed.clear();
-        for (auto [row, column] : changedCells(shown, shownPhase, wanted, phase)) {
-            renderCell(wanted, row, column, phase, frame.data());
-            changed.push_back(row);
-            changed.push_back(column);
-        }
-        if (!changed.empty()) pageCopyCells(changed.data(), static_cast<int>(changed.size() / 2));
+        return;
     }
-    shown = wanted;
-    shownPhase = phase;
+    if (redraw.cells.empty()) return;
+    changed.clear();
+    for (auto [row, column] : redraw.cells) {
+        changed.push_back(row);
+        changed.push_back(column);
+    }
+    pageCopyCells(changed.data(), static_cast<int>(changed.size() / 2));
 }
 
 void WebDevice::present(const ScreenModel& screen) {
-    wanted = screen;
+    presenter.present(screen);
     draw();
 }
 
@@ -170,9 +171,9 @@ void WebDevice::waitUntil(double deadline) {
         if (left <= 0) return;
         double nap = std::min(left, longestNapSeconds);
         // Wakes for the next blink of text or cursor, to draw it.
-        if (!hidden) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
+        if (!hidden) nap = std::min(nap, presenter.nextChange(now()) - now());
         pageSleep(std::max(0.0, nap) * 1000, now());
-        if (blinkPhaseAt(now()) != shownPhase) draw();
+        draw();
     }
 }
 

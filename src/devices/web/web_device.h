@@ -3,7 +3,7 @@
 // tones through the page's audio, the high-score folder kept in IndexedDB.
 #pragma once
 
-#include "devices/render/render.h"
+#include "devices/render/presenter.h"
 #include "terminal/device.h"
 
 #include <cstdint>
@@ -21,6 +21,8 @@ class WebDevice : public RealDevice {
     bool open(const DeviceStart& start) override;
     // Tells the page the program has ended; the screen stays as it was.
     void close(const ScreenModel* lastScreen = nullptr) override;
+    // Tells the page the program starts (again, after Esc on the title).
+    void programStarts();
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -37,11 +39,8 @@ class WebDevice : public RealDevice {
 
     bool opened = false;
     bool hidden = false; // the page is not shown: the clock stands still
-    bool drawnOnce = false;
-    ScreenModel wanted; // what the game last presented; the page's test hook reads it
-    ScreenModel shown;  // what the canvas shows of it
-    BlinkPhase shownPhase;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(frameWidth * frameHeight * 4);
+    // The frame and what changed in it; the page's test hook reads its wanted model.
+    Presenter presenter;
     std::vector<int> changed; // row, column pairs for the page to copy
 };
 
