@@ -95,11 +95,18 @@ const median = list => {
 
 // Brings a browser to the screen, and before each window makes it wait afresh.
 async function prepare(name, browser, origin) {
+    const asked = performance.now();
     const page = name === 'bare' || name === 'blank' ? await browser.newPage()
         : (await openGame(browser, origin)).page;
     if (name === 'bare' || name === 'blank') {
         await page.setContent(barePage(name === 'bare'));
         return { page, again: async () => {} };
+    }
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk', 60);
+    // A first visit: nothing kept yet, the files from this machine's server.
+    if (name === 'title') {
+        console.log(`title: loaded to its prompt in ${((performance.now() - asked) / 1000).toFixed(2)} s` +
+            ' (of which 0.5 s the loading screen stands)');
     }
     await waitForTitle(page);
     if (name === 'title') return { page, again: async () => {} };

@@ -374,20 +374,23 @@
             context.putImageData(frameImage, 0, 0);
             scheduleReading();
         },
-        // Row and column pairs, counted from 1; neighbours in a row go in one copy.
+        // Row and column pairs, counted from 1, row by row.
         copyCells(list) {
             scheduleReading();
             if (list.length / 2 > 1000) {
                 context.putImageData(frameImage, 0, 0);
                 return;
             }
+            // One copy a row, from its first changed cell to its last: each copy costs
+            // the browser more than the unchanged cells between them do.
             for (let i = 0; i < list.length;) {
                 const row = list[i];
-                const first = list[i + 1];
+                let first = list[i + 1];
                 let last = first;
                 i += 2;
-                while (i < list.length && list[i] === row && list[i + 1] === last + 1) {
-                    last++;
+                while (i < list.length && list[i] === row) {
+                    first = Math.min(first, list[i + 1]);
+                    last = Math.max(last, list[i + 1]);
                     i += 2;
                 }
                 copyRow(row, first, last);
