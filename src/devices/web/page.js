@@ -74,7 +74,9 @@
         canvas.style.transform = '';
         const box = canvas.getBoundingClientRect();
         const shift = at => (Math.round(at * ratio) - at * ratio) / ratio;
-        canvas.style.transform = `translate(${shift(box.left)}px, ${shift(box.top)}px)`;
+        const dx = shift(box.left);
+        const dy = shift(box.top);
+        canvas.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
         fitted = { shownWidth, shownHeight, ratio };
     }
 
