@@ -20,7 +20,6 @@
     const room = document.getElementById('ruimte');
     const nameField = document.getElementById('naam');
     const reader = document.getElementById('voorlezer');
-    let fitted = null;
 
     let heap = null;
     let layout = null;
@@ -77,7 +76,6 @@
         const dx = shift(box.left);
         const dy = shift(box.top);
         canvas.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
-        fitted = { shownWidth, shownHeight, ratio };
     }
 
     // ---- For a screen reader ----
