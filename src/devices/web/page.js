@@ -484,11 +484,12 @@
         // served from this machine or over https) the save still merges what it reads.
         async holdScores() {
             if (navigator.locks && !releaseScoreLock) {
+                // A request the browser refuses must not hang the game: it saves unlocked.
                 await new Promise(granted => {
                     navigator.locks.request('topoquiz-scores', () => new Promise(release => {
                         releaseScoreLock = release;
                         granted();
-                    }));
+                    })).catch(() => granted());
                 });
             }
             await readScoresAgain();
