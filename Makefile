@@ -118,9 +118,14 @@ web:
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) --parallel $(JOBS)
 
 # Serves the page on a free port of this machine only; the address is printed.
+# WEB_ADDRESS and WEB_PORT choose others: WEB_ADDRESS=0.0.0.0 WEB_PORT=8000 serves the
+# class's network (where browsers then allow neither offline play nor the tabs' lock:
+# those need this machine's address or https).
+WEB_ADDRESS ?= 127.0.0.1
+WEB_PORT ?= 0
 web-play: web
 	@echo "topoquiz: open the address below in a browser; Ctrl-C stops the server"
-	cd $(WEB_BUILD) && python3 -u -m http.server --bind 127.0.0.1 0
+	cd $(WEB_BUILD) && python3 -u -m http.server --bind '$(WEB_ADDRESS)' '$(WEB_PORT)'
 
 # The page's test: Debian's chromium, driven from node by puppeteer-core, which
 # downloads no browser of its own (npm's registry gives puppeteer-core alone).

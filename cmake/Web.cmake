@@ -30,9 +30,12 @@ target_link_options(topoquiz PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS
   -lidbfs.js)
 
-# The page itself is ours, beside what the linker writes.
+# The page itself is ours, beside what the linker writes: with its manifest, service
+# worker and icons (the icons drawn from data/icons/topoquiz.svg by rsvg-convert) the
+# browser can install it and play it offline.
 set(WEB_PAGE_OUTPUTS)
-foreach(pageFile index.html page.js)
+foreach(pageFile index.html page.js manifest.webmanifest service-worker.js icon-192.png
+        icon-512.png)
   add_custom_command(OUTPUT ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/src/devices/web/${pageFile}
             ${TOPOQUIZ_WEB_OUTPUT}/${pageFile}

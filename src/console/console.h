@@ -57,6 +57,11 @@ int monochromeMemoryByte();
 // Keyboard.
 std::string readKey();
 bool keyWaiting();
+// How a wait with nothing typed sleeps between polls. By default it wakes at every
+// frame of 1/60 s or clock tick. A device that pays for each wake-up (a browser page)
+// asks to sleep while the screen stands still: frames of the given length only while
+// the waiting loop changes the screen, else until the clock can change what it sees.
+void paceIdling(double animationFrameSeconds, bool sleepWhileScreenStill);
 void clearFunctionKeyTexts();
 
 // Sound.

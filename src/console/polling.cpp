@@ -19,7 +19,12 @@ std::deque<std::string> typedKeys; // handed over by the device, not yet in the 
 // Two empty polls with nothing between them mean the game is waiting: the second
 // one sleeps instead of spinning.
 bool previousPollEmpty = false;
-constexpr double frameSeconds = 1.0 / 60;
+constexpr double defaultFrameSeconds = 1.0 / 60;
+double frameSeconds = defaultFrameSeconds;
+// Set by paceIdling: a wait whose screen stood still since the last sleep sleeps until
+// the clock can change something, and the screen it then showed is kept to tell.
+bool sleepWhileStill = false;
+ScreenModel screenAtLastSleep;
 
 // The clock tick last accounted for, and the ticker driven by it.
 long lastTick = 0;
@@ -58,11 +63,35 @@ void idleUntil(double deadline) {
 
 double nextTickTime() { return tickTime(lastTick + 1); }
 
+bool sameScreen(const ScreenModel& a, const ScreenModel& b) {
+    return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
+           a.cursorVisible == b.cursorVisible &&
+           std::equal(&a.cells[0][0], &a.cells[0][0] + sizeof a.cells / sizeof a.cells[0][0],
+                      &b.cells[0][0]);
+}
+
+// When a poll with nothing typed sleeps until. Paced by frames, the next frame or clock
+// tick. Asked to sleep while the screen stands still: frames only while the waiting
+// loop changes the screen between polls (an animation); else the next moment the clock
+// can change anything the loop sees: the ticker's next run while it is on, or else the
+// next tick (what a loop draws may by chance leave the screen as it was).
+double idleDeadline() {
+    const double now = currentDevice().now();
+    const double frame = std::min(now + frameSeconds, nextTickTime());
+    if (!sleepWhileStill) return frame;
+    const ScreenModel& screen = screenModel();
+    const bool still = sameScreen(screen, screenAtLastSleep);
+    screenAtLastSleep = screen;
+    if (!still) return frame;
+    if (tickerRunning && tickerInterval > 0) return tickTime(lastTick + std::max(1, tickerCount));
+    return nextTickTime();
+}
+
 // A poll that found no key: the first returns at once, a second in a row sleeps
-// until a key, the next frame or the next clock tick.
+// until a key or idleDeadline.
 void pollAfterEmpty() {
     if (previousPollEmpty) {
-        idleUntil(std::min(currentDevice().now() + frameSeconds, nextTickTime()));
+        idleUntil(idleDeadline());
         internal::pollingPoint();
     }
 }
@@ -89,6 +118,12 @@ void internal::waitForMoment(double moment) {
         idleUntil(tickerRunning ? std::min(moment, nextTickTime()) : moment);
     }
     previousPollEmpty = false;
+}
+
+void paceIdling(double animationFrameSeconds, bool sleepWhileScreenStill) {
+    frameSeconds = animationFrameSeconds;
+    sleepWhileStill = sleepWhileScreenStill;
+    screenAtLastSleep = ScreenModel{};
 }
 
 void useDevice(Device& newDevice) {
@@ -163,6 +198,7 @@ void resetTerminal() {
     internal::resetRandom();
     keyBuffer.clear();
     previousPollEmpty = false;
+    paceIdling(defaultFrameSeconds, false);
     tickerRunning = false;
     tickerInterval = 0;
     tickerCount = 0;

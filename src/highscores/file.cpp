@@ -32,6 +32,8 @@ bool recordsKnown = false;
 bool readFailed = false;
 
 void (*fileErrorHandler)(FileErrorKind) = nullptr;
+void (*enterSave)() = nullptr;
+void (*leaveSave)() = nullptr;
 
 void reportFileError(FileErrorKind kind) {
     if (fileErrorHandler) fileErrorHandler(kind);
@@ -211,7 +213,9 @@ void loadHighScores() {
     closeScoreFile(handle);
 }
 
-bool saveHighScores() {
+namespace {
+
+bool saveUnguarded() {
     int handle = -1;
     int error = openFile(highScoreFileName, true, handle);
     if (error != 0) reportFileError(openErrorKind(error));
@@ -268,6 +272,20 @@ bool saveHighScores() {
     return true;
 }
 
+} // namespace
+
+bool saveHighScores() {
+    if (enterSave) enterSave();
+    const bool saved = saveUnguarded();
+    if (leaveSave) leaveSave();
+    return saved;
+}
+
+void guardSaves(void (*enter)(), void (*leave)()) {
+    enterSave = enter;
+    leaveSave = leave;
+}
+
 void resetHighScores() {
     for (HighScoreEntry& entry : highScoreTable) entry = HighScoreEntry{};
     highScoreFileFailed = false;
@@ -275,6 +293,8 @@ void resetHighScores() {
     recordsKnown = false;
     readFailed = false;
     fileErrorHandler = nullptr;
+    enterSave = nullptr;
+    leaveSave = nullptr;
     newEntryRowCount = 0;
     resetResultsFile();
     clearFileFailures();

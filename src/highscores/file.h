@@ -45,6 +45,12 @@ void loadHighScores();
 // lock, and stores that: another game's entries stored meanwhile are kept.
 bool saveHighScores();
 
+// Where every program keeps its own copy of the file (a browser's tabs, each with the
+// folder in memory), a save must first bring that copy up to date and hold a lock the
+// others respect until its fsync has handed the file back. enter runs before the save
+// opens the file, leave after it closed it, on every way out.
+void guardSaves(void (*enter)(), void (*leave)());
+
 void resetHighScores();
 
 } // namespace topoquiz

@@ -120,23 +120,36 @@ TEST_F(CountryPicker, EveryOtherKeyIsRefusedWithOneShortBeep) {
     EXPECT_FALSE(quitRequested);
 }
 
+// Also paced as the page is, sleeping between the ticker's runs: one wake-up a run.
 TEST_F(CountryPicker, WithoutAKeyItGivesUpAtTheTwoHundredthTick) {
-    startTicker(0.1, onTick);
-    tickerOn();
-    timeLeft = 20;
-    answerRight = true;
-    const long start = clockTicks();
-    ask();
-    tickerOff();
+    for (bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "sleeping while the screen stands still" : "polled every frame");
+        drawGameBoard(0);
+        sim.tones.clear();
+        paceIdling(1.0 / 60, paced);
+        startTicker(0.1, onTick);
+        tickerOn();
+        timeLeft = 20;
+        answerRight = true;
+        const long start = clockTicks();
+        const int waitsBefore = sim.waits;
+        ask();
+        tickerOff();
 
-    EXPECT_EQ(clockTicks() - start, 400);
-    EXPECT_LT(timeLeft, 0.0f);
-    EXPECT_TRUE(answerRight) << "no letter, no judgement";
-    EXPECT_EQ(arrowCells(), 0);
-    EXPECT_EQ(screenText(14, 24, 24), " ");
-    const ScreenModel& screen = screenModel();
-    EXPECT_TRUE(screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24);
-    EXPECT_TRUE(sim.tones.empty());
+        EXPECT_EQ(clockTicks() - start, 400);
+        if (paced) {
+            EXPECT_LE(sim.waits - waitsBefore, 205);
+        } else {
+            EXPECT_GE(sim.waits - waitsBefore, 1000);
+        }
+        EXPECT_LT(timeLeft, 0.0f);
+        EXPECT_TRUE(answerRight) << "no letter, no judgement";
+        EXPECT_EQ(arrowCells(), 0);
+        EXPECT_EQ(screenText(14, 24, 24), " ");
+        const ScreenModel& screen = screenModel();
+        EXPECT_TRUE(screen.cursorVisible && screen.cursorRow == 14 && screen.cursorColumn == 24);
+        EXPECT_TRUE(sim.tones.empty());
+    }
 }
 
 // The time is tested before the key is looked at: a key read at the poll in which the

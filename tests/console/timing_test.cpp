@@ -84,6 +84,50 @@ TEST_F(TimingTest, ReadKeyFirstEmptyPollReturnsAtOnceThenSleepsInsteadOfSpinning
     EXPECT_GE(sim.presents, 1000) << "the screen is presented whenever the game waits";
 }
 
+// Paced to sleep while the screen stands still (the page): a still wait wakes once a
+// clock tick, or only at the ticker's runs while it is on, and each run comes at its
+// tick as before; a loop that draws between polls gets its frames.
+TEST_F(TimingTest, PacedToSleepWhileStillAWaitWakesOnlyWhenSomethingCanChange) {
+    paceIdling(1.0 / 60, true);
+    const double tick = 1 / ticksPerSecond;
+    struct Case {
+        const char* what;
+        bool ticker;
+        bool draws;
+        double fewest, most; // wake-ups in 200 clock ticks
+    };
+    for (Case c : {Case{"still, no ticker", false, false, 199, 201},
+                   Case{"still, ticker every 2 ticks", true, false, 99, 101},
+                   Case{"drawing each pass", false, true, 200 * 60 / ticksPerSecond, 200 * 4.5}}) {
+        SCOPED_TRACE(c.what);
+        runs = 0;
+        startTicker(0.1, countRun);
+        if (c.ticker) tickerOn();
+        const double start = sim.time;
+        const int waitsBefore = sim.waits;
+        int pass = 0;
+        while (sim.time - start < 200 * tick - 1e-9) {
+            readKey();
+            if (c.draws) {
+                moveCursor(1, 1, false);
+                writeText(std::to_string(pass++ % 10));
+            }
+        }
+        tickerOff();
+        const int wakes = sim.waits - waitsBefore;
+        EXPECT_GE(wakes, c.fewest);
+        EXPECT_LE(wakes, c.most);
+        if (c.ticker) {
+            EXPECT_NEAR(runs, 100, 1) << "the ticker keeps its pace";
+        }
+    }
+    EXPECT_EQ(readKey(), "");
+    sim.press("a", 0.01);
+    const double before = sim.time;
+    EXPECT_EQ(readKey(), "a") << "a key still ends the sleep at once";
+    EXPECT_LE(sim.time - before, 0.01 + 1e-9);
+}
+
 TEST_F(TimingTest, AKeyArrivingDuringASleepIsReturnedAtOnce) {
     readKey();
     sim.press("a", 0.005);

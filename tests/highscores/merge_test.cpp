@@ -183,6 +183,33 @@ TEST_F(SharedFileTest, LaterSavesLeaveOutWhatOthersRemoved) {
     EXPECT_EQ(end.shown, "DRIE230 -0 -0 -0 -0 -0 -0 -0 -0 -0");
 }
 
+// Where each program holds the file in memory (a browser's tabs), the guard brings this
+// run's copy up to date before the save opens it and is left only once the file is
+// stored and closed, also when the save fails.
+std::vector<std::string> guardSteps;
+
+TEST_F(SharedFileTest, GuardedSaveReadsTheCopyTheGuardBroughtIn) {
+    writeFileBytes(sampleTable());
+    loadHighScores();
+    guardSteps.clear();
+    guardSaves(
+        [] {
+            guardSteps.push_back("enter");
+            writeFileBytes(highTable()); // what another tab stored meanwhile
+        },
+        [] { guardSteps.push_back("leave " + tableText(fileBytes())); });
+    EndOfGame end = endGame({250}, {"TWEE"});
+    const std::string merged = "P1300 P2290 P3280 P4270 P5260 P6250 TWEE250 P7240 P8230 P9220";
+    EXPECT_EQ(tableText(fileBytes()), merged);
+    EXPECT_EQ(end.shown, merged);
+    EXPECT_EQ(guardSteps, (std::vector<std::string>{"enter", "leave " + merged}));
+
+    guardSteps.clear();
+    failFileStep(FileStep::openReadWrite, EISDIR); // silent: no message, no save
+    endGame({260}, {"DRIE"});
+    EXPECT_EQ(guardSteps, (std::vector<std::string>{"enter", "leave " + tableText(highTable())}));
+}
+
 // A run whose start-up read failed without a message still takes in, at its save, the
 // table the file holds by then; with nothing in the file yet it stores its own table.
 TEST_F(SharedFileTest, RunWhoseStartUpReadFailedStillMerges) {

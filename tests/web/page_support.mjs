@@ -23,9 +23,10 @@ export function webFolder(program, given) {
 
 const types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-export async function startServer(folder) {
+export async function startServer(folder, port = 0) {
     const server = createServer((request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
         const file = normalize(join(folder, path === '/' ? 'index.html' : path));
@@ -41,9 +42,15 @@ export async function startServer(folder) {
             response.writeHead(404).end();
         }
     });
-    await new Promise(done => server.listen(0, '127.0.0.1', done));
+    await new Promise(done => server.listen(port, '127.0.0.1', done));
     const origin = `http://127.0.0.1:${server.address().port}`;
-    return { origin, close: () => new Promise(done => server.close(done)) };
+    return {
+        origin, port: server.address().port,
+        close: () => new Promise(done => {
+            server.close(done);
+            server.closeAllConnections();
+        }),
+    };
 }
 
 // ---- The browser ----
@@ -125,4 +132,73 @@ export async function waitForTitle(page) {
     await waitForText(page, 25, 34, '[Esc] = Einde');
     // The credit runs along row 21 once the title's loop waits for a key.
     await waitFor(page, 'the running credit', cells => textIn(cells, 21, 1, 80).includes('ZRM'));
+}
+
+// ---- Playing ----
+
+// The places of the first level, with the letters of their countries in the picker.
+// The page is tested from outside only, so the test keeps its own copy of that level.
+export const levelOnePlaces = {
+    Oslo: 'B', Stockholm: 'C', Helsinki: 'D', Kopenhagen: 'E', Dublin: 'F', Londen: 'G',
+    Amsterdam: 'H', Brussel: 'I', Luxemburg: 'J', Parijs: 'K', Madrid: 'L', Barcelona: 'L',
+    Lissabon: 'M', Rome: 'N', Napels: 'N', Wenen: 'O', Bern: 'P', Berlijn: 'Q', 'München': 'Q',
+    Warschau: 'R', Praag: 'S', Boedapest: 'T', Boekarest: 'U', Belgrado: 'W', Athene: 'Y',
+    Moskou: 'Z',
+};
+
+// The screens throw away keys typed before their waiting loop runs; its sparkles show it.
+const sparkleIn = (cells, top, bottom, left, right) => {
+    for (let row = top; row <= bottom; row++) {
+        if (textIn(cells, row, left, right - left + 1).includes('░')) return true;
+    }
+    return false;
+};
+
+export async function waitForQuestion(page) {
+    const cells = await waitFor(page, 'a question', (c, cursor) =>
+        cursor.visible && cursor.row === 14 && cursor.column === 24 &&
+        textIn(c, 14, 7, 14) === 'Kies het land:' && textIn(c, 9, 2, 27).trim() !== '');
+    return textIn(cells, 9, 2, 27).trim();
+}
+
+export async function passTurnAnnouncement(page, press) {
+    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
+    await waitForText(page, 14, 36, 'SPELER ');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 28, 52), 5);
+    await press();
+}
+
+export async function startOnePlayerGame(page) {
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 14, 18, 25, 57), 5);
+    await page.keyboard.press('KeyN');
+    await waitForText(page, 24, 30, 'Kies het aantal spelers');
+    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 27, 54), 5);
+    await page.keyboard.press('Digit1');
+}
+
+// From the title to the name prompt of a one-player game with this many right answers
+// (ten points each), then three wrong ones.
+export async function playToNamePrompt(page, rightAnswers) {
+    await startOnePlayerGame(page);
+    await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+    for (let answer = 1; answer <= rightAnswers; answer++) {
+        const place = await waitForQuestion(page);
+        assert.ok(levelOnePlaces[place], `not a first-level place: "${place}"`);
+        await page.keyboard.press(`Key${levelOnePlaces[place]}`);
+        await waitForText(page, 18, 13, 'G O E D');
+    }
+    for (let fault = 1; fault <= 3; fault++) {
+        const place = await waitForQuestion(page);
+        const right = levelOnePlaces[place];
+        assert.ok(right, `not a first-level place: "${place}"`);
+        await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+        await waitForText(page, 18, 13, 'F O U T');
+        if (fault < 3) await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+    }
+    await waitForText(page, 25, 30, 'Voer uw naam in');
+    await waitFor(page, 'the name field\'s cursor', (c, cursor) =>
+        cursor.visible && cursor.row === 12 && cursor.column === 30);
 }

@@ -8,21 +8,12 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-    openGame as openPage, screen, shown, startBrowser, startServer, textIn, waitFor,
+    levelOnePlaces, openGame as openPage, passTurnAnnouncement, playToNamePrompt, screen,
+    shown, startBrowser, startOnePlayerGame, startServer, textIn, waitFor, waitForQuestion,
     waitForText, waitForTitle, webFolder,
 } from './page_support.mjs';
 
 const folder = webFolder('page_test', process.argv[2]);
-
-// The places of the first level, with the letters of their countries in the picker.
-// The page is tested from outside only, so the test keeps its own copy of that level.
-const levelOnePlaces = {
-    Oslo: 'B', Stockholm: 'C', Helsinki: 'D', Kopenhagen: 'E', Dublin: 'F', Londen: 'G',
-    Amsterdam: 'H', Brussel: 'I', Luxemburg: 'J', Parijs: 'K', Madrid: 'L', Barcelona: 'L',
-    Lissabon: 'M', Rome: 'N', Napels: 'N', Wenen: 'O', Bern: 'P', Berlijn: 'Q', 'München': 'Q',
-    Warschau: 'R', Praag: 'S', Boedapest: 'T', Boekarest: 'U', Belgrado: 'W', Athene: 'Y',
-    Moskou: 'Z',
-};
 
 // The built page on a free port of 127.0.0.1, for the whole file.
 let server;
@@ -38,39 +29,6 @@ const openGame = (browser, prepare, query) => openPage(browser, server.origin, p
 const attributeAt = (cells, row, column) =>
     parseInt(cells.attributes[row - 1].slice((column - 1) * 2, column * 2), 16);
 
-// The screens throw away keys typed before their waiting loop runs; its sparkles show it.
-const sparkleIn = (cells, top, bottom, left, right) => {
-    for (let row = top; row <= bottom; row++) {
-        if (textIn(cells, row, left, right - left + 1).includes('░')) return true;
-    }
-    return false;
-};
-
-async function waitForQuestion(page) {
-    const cells = await waitFor(page, 'a question', (c, cursor) =>
-        cursor.visible && cursor.row === 14 && cursor.column === 24 &&
-        textIn(c, 14, 7, 14) === 'Kies het land:' && textIn(c, 9, 2, 27).trim() !== '');
-    return textIn(cells, 9, 2, 27).trim();
-}
-
-async function passTurnAnnouncement(page, press) {
-    await waitForText(page, 24, 30, 'Druk op de spatiebalk');
-    await waitForText(page, 14, 36, 'SPELER ');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 28, 52), 5);
-    await press();
-}
-
-async function startOnePlayerGame(page) {
-    await waitForTitle(page);
-    await page.keyboard.press('Space');
-    await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 14, 18, 25, 57), 5);
-    await page.keyboard.press('KeyN');
-    await waitForText(page, 24, 30, 'Kies het aantal spelers');
-    await waitFor(page, 'sparkles', c => sparkleIn(c, 11, 19, 27, 54), 5);
-    await page.keyboard.press('Digit1');
-}
-
 // A key with a character puppeteer's keyboard does not know, as a real key event.
 async function typeCharacter(page, character) {
     const session = await page.createCDPSession();
@@ -79,6 +37,18 @@ async function typeCharacter(page, character) {
             { type, key: character, text: type === 'keyDown' ? character : undefined });
     }
     await session.detach();
+}
+
+// The ten entries of a stored file as "NAME score", blanks left out.
+function storedEntries(bytes) {
+    const entries = [];
+    for (let n = 0; n < 10; n++) {
+        const record = bytes.slice(n * 19, n * 19 + 19);
+        const name = String.fromCharCode(...record.slice(0, 15)).replace(/[ \0]+$/, '');
+        const score = new DataView(Uint8Array.from(record).buffer).getInt32(15, true);
+        if (name !== '') entries.push(`${name} ${score}`);
+    }
+    return entries;
 }
 
 const storedFile = page => page.evaluate(() => {
@@ -97,7 +67,10 @@ test('a whole game on the page, its high score kept across a reload', async () =
         const { page, problems } = await openGame(browser);
         // Loaded, the page needs no network: nothing is fetched while it is played.
         const fetched = [];
-        page.on('request', request => fetched.push(request.url()));
+        // (The tab's icon the browser may fetch when it likes.)
+        page.on('request', request => {
+            if (!request.url().endsWith('/icon-192.png')) fetched.push(request.url());
+        });
         await startOnePlayerGame(page);
         // The on-screen keys answer the turn announcement.
         await page.click('#toetsen-knop');
@@ -137,6 +110,9 @@ test('a whole game on the page, its high score kept across a reload', async () =
                 assert.ok(Math.abs(gap - 2 * tick) < 0.001, `gap ${gap} before beep ${k + 1}`);
             }
         }
+        // With the beeps played and no tone due, the audio context rests.
+        await page.waitForFunction(() => window.topoquiz.audioState() === 'suspended',
+            { polling: 100, timeout: 10000 });
 
         for (let fault = 1; fault <= 3; fault++) {
             place = await waitForQuestion(page);
@@ -191,13 +167,83 @@ test('a whole game on the page, its high score kept across a reload', async () =
             writeFileSync(process.env.TOPOQUIZ_SCREENSHOT, await page.screenshot());
         }
 
-        // Esc gives the game up, a second one on the title ends the program.
+        // Esc gives the game up; a second one on the title ends the program, and the page,
+        // never left dead, starts it again: the title comes back and takes keys.
         await page.keyboard.press('Escape');
         await waitForTitle(page);
         await page.keyboard.press('Escape');
-        await page.waitForFunction(() => window.topoquiz.ended());
-        assert.match(await page.$eval('#status', s => s.textContent), /afgelopen/);
+        await page.waitForFunction(() => window.topoquiz.starts() === 2);
+        await waitForTitle(page);
+        assert.equal(await page.evaluate(() => window.topoquiz.ended()), false);
+        await page.keyboard.press('Space');
+        await waitForText(page, 16, 29, 'Wilt U instrukties? (J/N)');
         assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('two tabs keep both high scores: each save merges into the stored table, under a lock', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        // Both tabs read the empty table at start-up.
+        const one = await openGame(browser);
+        const two = await openGame(browser);
+        await one.page.bringToFront();
+        await waitForTitle(one.page);
+        await playToNamePrompt(one.page, 1);
+        await one.page.keyboard.type('EEN');
+        await one.page.keyboard.press('Enter');
+        await waitForText(one.page, 25, 30, 'Druk op de spatiebalk');
+
+        await two.page.bringToFront();
+        await waitForTitle(two.page);
+        await startOnePlayerGame(two.page);
+        await passTurnAnnouncement(two.page, () => two.page.keyboard.press('Space'));
+        // While a question waits, the page sleeps: about nine wake-ups a second of the
+        // game's clock for the question's ticker and nine for the cursor's blinks, not a
+        // poll every frame (70 a second). Counted on the game's clock, a slow machine can
+        // only lower the figure.
+        await waitForQuestion(two.page);
+        const sleeps = () => two.page.evaluate(() => window.topoquiz.sleeps());
+        const first = await sleeps();
+        await two.page.waitForFunction(from => window.topoquiz.sleeps().clock > from + 3,
+            { polling: 200, timeout: 15000 }, first.clock);
+        const last = await sleeps();
+        const perSecond = (last.count - first.count) / (last.clock - first.clock);
+        assert.ok(perSecond < 22, `${perSecond.toFixed(1)} wake-ups a second in the picker`);
+        await two.page.keyboard.press('Escape'); // a fresh game, answered from its start
+        await waitForTitle(two.page);
+        await playToNamePrompt(two.page, 2);
+
+        // Another tab of this site holds the lock: the save waits for it.
+        const holder = await browser.newPage();
+        await holder.goto(`${server.origin}/manifest.webmanifest`); // a page of the site
+        await holder.evaluate(() => new Promise(held => {
+            navigator.locks.request('topoquiz-scores', () => new Promise(release => {
+                window.releaseScores = release;
+                held();
+            }));
+        }));
+        await two.page.bringToFront();
+        await two.page.keyboard.type('TWEE');
+        await two.page.keyboard.press('Enter');
+        await holder.waitForFunction(async () =>
+            (await navigator.locks.query()).pending.some(lock => lock.name === 'topoquiz-scores'),
+            { polling: 100, timeout: 10000 });
+        let cells = await screen(two.page);
+        assert.notEqual(textIn(cells, 25, 30, 21), 'Druk op de spatiebalk', shown(cells));
+        await holder.evaluate(() => window.releaseScores());
+        await holder.close();
+
+        // The table on the screen is the one stored: both entries.
+        cells = await waitForText(two.page, 25, 30, 'Druk op de spatiebalk');
+        assert.equal(textIn(cells, 12, 30, 4) + textIn(cells, 12, 50, 7), 'TWEE     20');
+        assert.equal(textIn(cells, 13, 30, 3) + textIn(cells, 13, 50, 7), 'EEN     10');
+        // A new visit finds both.
+        const three = await openGame(browser);
+        assert.deepEqual(storedEntries(await storedFile(three.page)), ['TWEE 20', 'EEN 10']);
+        for (const tab of [one, two, three]) assert.deepEqual(tab.problems, []);
     } finally {
         await close();
     }
@@ -226,11 +272,16 @@ test('key events become the game\'s keys; the browser keeps its own', async () =
             [{ key: 'Insert', code: 'Insert' }, extended(82), false],
             [{ key: 'End', code: 'Numpad1' }, extended(79), false], // keypad, Num Lock off
             [{ key: '1', code: 'Numpad1' }, 49, false],            // keypad, Num Lock on
-            [{ key: 'Tab', code: 'Tab', shiftKey: true }, extended(15), false],
-            [{ key: 'F1', code: 'F1' }, extended(59), false],
-            [{ key: 'F10', code: 'F10' }, extended(68), false],
-            [{ key: 'F5', code: 'F5' }, extended(63), true], // reloads the page
-            [{ key: 'F12', code: 'F12' }, extended(134), true],
+            // No screen of the game reads these: they stay the browser's (Tab reaches the
+            // page's buttons, F1 is help, F6 the address bar, F5 reloads).
+            [{ key: 'Tab', code: 'Tab' }, null, true],
+            [{ key: 'Tab', code: 'Tab', shiftKey: true }, null, true],
+            [{ key: 'F1', code: 'F1' }, null, true],
+            [{ key: 'F6', code: 'F6' }, null, true],
+            [{ key: 'F10', code: 'F10' }, null, true],
+            [{ key: 'F5', code: 'F5' }, null, true],
+            [{ key: 'F12', code: 'F12' }, null, true],
+            [{ key: 'PageDown', code: 'PageDown' }, null, true],
             [{ key: 'r', code: 'KeyR', ctrlKey: true }, null, true],
             [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, null, true],
             [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null, true],
@@ -335,6 +386,148 @@ test('a page without storage shows the disk message once and goes on; hidden, it
         }, 30);
         assert.equal(await diskMessages(), 1);
         assert.equal(await storedFile(page), null);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('installable and offline; a screen reader hears the screens; Tab reaches the buttons; from disk it says why not', async () => {
+    // A server of this test's own, to be stopped: the network gone.
+    const own = await startServer(folder);
+    const { browser, close } = await startBrowser();
+    try {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('pageerror', error => problems.push(String(error)));
+        const hosts = new Set();
+        page.on('request', request => hosts.add(new URL(request.url()).host));
+        await page.goto(`${own.origin}/index.html`);
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        const session = await page.createCDPSession();
+        const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        assert.deepEqual([...hosts], [new URL(own.origin).host], 'nothing from another host');
+
+        // The title says the screen; the live region what it reads.
+        await page.waitForFunction(() => document.title === 'TOPO-QUIZ \u2013 titel');
+        await page.waitForFunction(() =>
+            document.getElementById('voorlezer').textContent.includes('Druk op de spatiebalk'));
+        assert.equal(await page.$eval('#voorlezer', r => r.getAttribute('aria-live')), 'polite');
+
+        // Tab is the browser's: it reaches the sound button, whose space is its own.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'geluid');
+        await page.keyboard.press('Space');
+        assert.equal(await page.$eval('#geluid', b => b.textContent), 'Geluid: uit');
+        await page.evaluate(() => document.activeElement.blur());
+
+        await startOnePlayerGame(page);
+        await passTurnAnnouncement(page, () => page.keyboard.press('Space'));
+        const place = await waitForQuestion(page);
+        await page.waitForFunction(name => document.title === `TOPO-QUIZ \u2013 vraag: ${name}`,
+            { timeout: 5000 }, place).catch(async error => {
+            assert.fail(`${error.message}: "${await page.title()}", ${place}`);
+        });
+        await page.waitForFunction(name =>
+            document.getElementById('voorlezer').textContent.includes(name), {}, place);
+        const right = levelOnePlaces[place];
+        await page.keyboard.press(right === 'A' ? 'KeyB' : 'KeyA');
+        await waitForText(page, 18, 13, 'F O U T');
+        await page.waitForFunction(() =>
+            document.getElementById('voorlezer').textContent.includes('FOUT'));
+        // With it the right country, marked on the screen: its line in the list.
+        const cells = await screen(page);
+        const row = right <= 'M' ? right.charCodeAt(0) - 58 : right.charCodeAt(0) - 71;
+        const country = textIn(cells, row, right <= 'M' ? 43 : 65, 14).trim();
+        const said = await page.evaluate(() => window.topoquiz.readOut());
+        assert.ok(said.some(text => text.includes(country)), `${JSON.stringify(said)} lacks ${country}`);
+        assert.equal(await page.$$eval('button', list => list.filter(b =>
+            (b.getAttribute('aria-label') ?? b.textContent).trim() === '').length), 0);
+
+        // Offline: the server gone, a reload plays from the kept files.
+        await own.close();
+        await page.reload();
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+
+        const fromDisk = await browser.newPage();
+        await fromDisk.goto(`file://${folder}/index.html`);
+        const message = await fromDisk.$eval('#status', s => s.textContent);
+        assert.match(message, /make web-play/);
+        assert.match(message, /webserver/);
+        assert.deepEqual(problems, []);
+    } finally {
+        await close();
+    }
+});
+
+test('sizes: whole device pixels at 125 % and 150 %, a phone on its side uses its screen with keys of 44 px', async () => {
+    const { browser, close } = await startBrowser();
+    try {
+        const { page, problems } = await openGame(browser);
+        await waitForTitle(page);
+        const measure = () => page.evaluate(() => {
+            const canvas = document.getElementById('scherm');
+            const box = canvas.getBoundingClientRect();
+            const keys = [...document.querySelectorAll('#toetsen button')].map(b => {
+                const k = b.getBoundingClientRect();
+                return { width: k.width, height: k.height, right: k.right, bottom: k.bottom };
+            });
+            return {
+                ratio: window.devicePixelRatio, box: box.toJSON(), smooth: canvas.classList.contains('glad'),
+                keysShown: !document.getElementById('toetsen').hidden, keys,
+                viewport: [document.documentElement.clientWidth, document.documentElement.clientHeight],
+            };
+        });
+        const whole = x => Math.abs(x - Math.round(x)) < 0.01;
+        for (const [width, height, ratio] of [[1536, 864, 1.25], [1280, 720, 1.5], [1456, 880, 1]]) {
+            await page.setViewport({ width, height, deviceScaleFactor: ratio });
+            await page.waitForFunction(r => window.devicePixelRatio === r, {}, ratio);
+            await page.evaluate(() => new Promise(done => requestAnimationFrame(done)));
+            const m = await measure();
+            const what = `${width}x${height} at ${ratio}: ${JSON.stringify(m.box)}`;
+            const devicePixels = m.box.width * ratio;
+            assert.ok(whole(devicePixels / 720) && devicePixels >= 720, what);
+            assert.ok(whole(m.box.height * ratio / 400), what);
+            assert.ok(whole(m.box.left * ratio) && whole(m.box.top * ratio), what);
+            assert.equal(m.smooth, false, what);
+        }
+
+        await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+            hasTouch: true, isLandscape: true });
+        // The change of device reloads the page: now a touch screen, it shows the keys.
+        await page.waitForFunction(() => window.topoquiz && window.topoquiz.ready());
+        await waitForTitle(page);
+        await page.evaluate(() => new Promise(done => requestAnimationFrame(done)));
+        const phone = await measure();
+        assert.ok(phone.keysShown);
+        const what = JSON.stringify(phone.box);
+        assert.ok(phone.box.width >= 450 && phone.box.height >= 330, what);
+        assert.ok(phone.box.bottom <= 390 && phone.box.right <= 844, what);
+        assert.equal(phone.smooth, true, 'no whole number of device pixels fits: smooth');
+        for (const key of phone.keys) {
+            assert.ok(key.width >= 44 && key.height >= 44, JSON.stringify(key));
+            assert.ok(key.right <= 844 && key.bottom <= 390, JSON.stringify(key));
+        }
+        if (process.env.TOPOQUIZ_PHONE_SCREENSHOT) {
+            writeFileSync(process.env.TOPOQUIZ_PHONE_SCREENSHOT, await page.screenshot());
+        }
+
+        // The key that opens the system keyboard: a focused field whose input reaches
+        // the game as its keys, lower case and accents too.
+        await page.tap('#toetsen button:last-child');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'naam');
+        // The title refuses the key with its short beep: the game got it.
+        const beeps = () => page.evaluate(() =>
+            window.topoquiz.tones().filter(tone => tone.frequency === 200).length);
+        const before = await beeps();
+        await page.keyboard.sendCharacter('é');
+        assert.equal(await page.$eval('#naam', field => field.value), '');
+        await page.waitForFunction(n => window.topoquiz.tones().filter(tone =>
+            tone.frequency === 200).length > n, { timeout: 10000 }, before);
         assert.deepEqual(problems, []);
     } finally {
         await close();

@@ -17,6 +17,9 @@
     const muteButton = document.getElementById('geluid');
     const keysButton = document.getElementById('toetsen-knop');
     const touchKeys = document.getElementById('toetsen');
+    const room = document.getElementById('ruimte');
+    const nameField = document.getElementById('naam');
+    const reader = document.getElementById('voorlezer');
 
     let heap = null;
     let layout = null;
@@ -24,7 +27,10 @@
     const unicodeToCode = new Map();
     const keys = [];
     let wake = null;
+    let sleepCount = 0;
+    let sleptAt = 0;
     let programEnded = false;
+    let programStartCount = 0;
 
     // ---- Screen ----
 
@@ -40,20 +46,17 @@
             (lastColumn - firstColumn + 1) * cellWidth, cellHeight);
     }
 
+    // The canvas takes the space its box leaves, in whole device pixels: as many per
+    // frame pixel as fit, the glyphs then sharp with every stroke as wide as the others.
+    // Where that leaves the screen much smaller than the space allows (a phone), it takes
+    // the 4:3 shape of the monitors this text mode was drawn for, as large as fits, and
+    // is scaled smoothly, so that strokes stay even rather than some a pixel wider.
     function fitScreen() {
         const ratio = window.devicePixelRatio || 1;
-        const reserved = document.getElementById('boven').offsetHeight +
-            (touchKeys.hidden ? 0 : touchKeys.offsetHeight) + 16;
-        // The layout viewport: unlike innerWidth it does not grow when a phone zooms
-        // out to show a screen that was too wide a moment ago.
-        const viewport = document.documentElement;
-        const width = Math.max(1, viewport.clientWidth - 16) * ratio;
-        const height = Math.max(1, viewport.clientHeight - reserved) * ratio;
-        // Whole device pixels per frame pixel keep the glyphs sharp. Where that leaves
-        // the screen much narrower than the window allows (a phone), the screen takes
-        // the 4:3 shape of the monitors this text mode was drawn for, as large as fits.
+        const width = Math.max(1, room.clientWidth - 8) * ratio;
+        const height = Math.max(1, room.clientHeight - 8) * ratio;
         const scale = Math.floor(Math.min(width / frameWidth, height / frameHeight));
-        const fourThirdsWidth = Math.min(width, height * 4 / 3);
+        const fourThirdsWidth = Math.floor(Math.min(width, height * 4 / 3));
         let shownWidth;
         let shownHeight;
         if (scale >= 1 && frameWidth * scale >= 0.75 * fourThirdsWidth) {
@@ -61,10 +64,98 @@
             shownHeight = frameHeight * scale;
         } else {
             shownWidth = fourThirdsWidth;
-            shownHeight = fourThirdsWidth * 3 / 4;
+            shownHeight = Math.floor(fourThirdsWidth * 3 / 4);
         }
+        canvas.classList.toggle('glad', shownWidth % frameWidth !== 0);
         canvas.style.width = shownWidth / ratio + 'px';
         canvas.style.height = shownHeight / ratio + 'px';
+        // Its corner on a device pixel too, or every row of pixels falls between two.
+        canvas.style.transform = '';
+        const box = canvas.getBoundingClientRect();
+        const shift = at => (Math.round(at * ratio) - at * ratio) / ratio;
+        const dx = shift(box.left);
+        const dy = shift(box.top);
+        canvas.style.transform = dx || dy ? `translate(${dx}px, ${dy}px)` : '';
+    }
+
+    // ---- For a screen reader ----
+
+    // What a sighted player reads goes to the live region: each line of text that
+    // changed and then stood still for a moment (a running credit or twinkling frame
+    // never does), the frames' and sparkles' characters left out, letters spaced out
+    // for show ("G O E D") read as a word, and a line newly marked in black on grey (the
+    // right country) with it. The page's title says which screen is up.
+    const screenStates = [
+        [10, 30, 'HOOGSTE SCORES', 'hoogste scores'],
+        [16, 30, 'UW SPEL IS AFGELOPEN', 'spel afgelopen'],
+        [16, 29, 'Wilt U instrukties?', 'instructies?'],
+        [24, 30, 'Kies het aantal spelers', 'aantal spelers'],
+        [14, 7, 'Kies het land:', 'vraag'],
+        [25, 34, '[Esc] = Einde', 'titel'],
+        [24, 30, 'Druk op de spatiebalk', 'druk op de spatiebalk'],
+    ];
+    const decoration = /[\u2500-\u259f\u25a0-\u25ff]/g; // box drawing, blocks, shades
+    let readCheck = null;
+    let readLines = [];   // the lines as last read out
+    let seenLines = null; // the lines at the check before
+    let stateTitle = '';
+    const readOut = []; // the latest texts given to the live region, for tests
+
+    function lineText(cells, row) {
+        const marked = [];
+        let text = '';
+        const glyphs = [...cells.text[row - 1]];
+        for (let column = 1; column <= glyphs.length; column++) {
+            const glyph = glyphs[column - 1];
+            const attribute = parseInt(cells.attributes[row - 1].substr((column - 1) * 2, 2), 16);
+            text += glyph;
+            if (attribute === 0x70) marked.push(glyph);
+        }
+        const clean = t => t.replace(decoration, ' ').replace(/(^|\s)((?:\S ){2,}\S)(?=\s|$)/g,
+            (all, before, spaced) => before + spaced.replace(/ /g, '')).replace(/\s+/g, ' ').trim();
+        return { text: clean(text), marked: clean(marked.join('')) };
+    }
+
+    function checkReading() {
+        readCheck = null;
+        const cells = window.topoquiz.cells();
+        const lines = [];
+        for (let row = 1; row <= 25; row++) lines.push(lineText(cells, row));
+        const said = [];
+        lines.forEach((line, i) => {
+            const steady = seenLines && seenLines[i].text === line.text &&
+                seenLines[i].marked === line.marked;
+            const old = readLines[i] || { text: '', marked: '' };
+            if (!steady) return;
+            if (line.text !== old.text && line.text !== '') said.push(line.text);
+            else if (line.marked !== old.marked && line.marked !== '') said.push(line.marked);
+            readLines[i] = line;
+        });
+        const changing = seenLines && lines.some((line, i) => line.text !== seenLines[i].text);
+        seenLines = lines;
+        if (said.length > 0) {
+            reader.textContent = said.join('. ');
+            readOut.push(reader.textContent);
+            if (readOut.length > 20) readOut.shift();
+        }
+        let state = '';
+        for (const [row, column, text, name] of screenStates) {
+            if ([...cells.text[row - 1]].slice(column - 1, column - 1 + text.length).join('') === text) {
+                const place = () => lineText({
+                    text: [cells.text[8].slice(0, 30)], attributes: [cells.attributes[8]],
+                }, 1).text;
+                state = name === 'vraag' ? `vraag: ${place()}` : name;
+                break;
+            }
+        }
+        const title = state ? `TOPO-QUIZ \u2013 ${state}` : 'TOPO-QUIZ';
+        if (title !== stateTitle) document.title = stateTitle = title;
+        // Lines still changing are looked at again; once all stand, it sleeps.
+        if (changing) scheduleReading();
+    }
+
+    function scheduleReading() {
+        if (readCheck === null) readCheck = setTimeout(checkReading, 400);
     }
 
     // ---- Keys ----
@@ -76,8 +167,9 @@
         Home: extended + 71, End: extended + 79, PageUp: extended + 73, PageDown: extended + 81,
         Insert: extended + 82, Delete: extended + 83, Clear: unknownKey,
     };
-    // Keys the browser itself needs still do their work there.
-    const browserKeys = new Set(['F5', 'F11', 'F12']);
+    // The codes some screen of the game reads, from the device (a decision of the game's);
+    // every other key does its work in the browser alone.
+    let takenKeys = null;
 
     function characterCode(text) {
         const point = text.codePointAt(0);
@@ -115,12 +207,19 @@
     // What a key event does: the code it gives the game (null for none), and whether
     // the browser does its own work for it as well.
     function keyHandling(event) {
-        if (event.isComposing) return { code: null, browserToo: true };
-        const code = codeOfEvent(event);
-        return { code, browserToo: code === null || browserKeys.has(event.code) };
+        const code = event.isComposing || !takenKeys ? null : codeOfEvent(event);
+        if (code === null || !takenKeys[code]) return { code: null, browserToo: true };
+        return { code, browserToo: false };
     }
 
     window.addEventListener('keydown', event => {
+        // A button reached with Tab takes its own Enter and space; the name field takes
+        // the characters it is typed (its input events feed them to the game).
+        const target = event.target;
+        if (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) {
+            return;
+        }
+        if (target === nameField && [...event.key].length === 1) return;
         const { code, browserToo } = keyHandling(event);
         if (code === null) return;
         startSound();
@@ -150,11 +249,38 @@
         addTouchKey('Esc', 27, true);
         addTouchKey('Enter', 13, true);
         addTouchKey('\u2190 wissen', 8, true);
+        const typing = document.createElement('button');
+        typing.type = 'button';
+        typing.className = 'breed';
+        typing.textContent = 'abc\u2026';
+        typing.setAttribute('aria-label', 'Toetsenbord van het toestel, voor kleine letters en accenten');
+        // Focused by the tap itself, the field opens the system's keyboard.
+        typing.addEventListener('click', () => {
+            startSound();
+            nameField.focus();
+        });
+        touchKeys.appendChild(typing);
     }
+
+    // What is typed into the name field goes to the game as keys; the field stays empty.
+    nameField.addEventListener('beforeinput', event => {
+        if (event.inputType === 'deleteContentBackward') {
+            event.preventDefault();
+            pushKey(8);
+        } else if (event.inputType === 'insertLineBreak') {
+            event.preventDefault();
+            pushKey(13);
+        }
+    });
+    nameField.addEventListener('input', () => {
+        for (const character of nameField.value) pushKey(characterCode(character));
+        nameField.value = '';
+    });
 
     function showTouchKeys(shown) {
         touchKeys.hidden = !shown;
         keysButton.textContent = shown ? 'Toetsen verbergen' : 'Toetsen tonen';
+        keysButton.setAttribute('aria-expanded', String(shown));
         fitScreen();
     }
 
@@ -168,18 +294,25 @@
     let audioOffset = null; // audio clock minus game clock
     const audioLead = 0.03; // seconds
 
-    // Browsers let a page make sound only after the player touched it.
+    // Browsers let a page make sound only after the player touched it. A running audio
+    // context costs the browser work on every screen: it runs only while a tone is due.
     function startSound() {
-        if (audio) {
-            if (audio.state === 'suspended' && !document.hidden) audio.resume();
-            return;
-        }
+        if (audio) return;
         const AudioContextKind = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextKind) return;
         audio = new AudioContextKind();
         volume = audio.createGain();
         volume.gain.value = muted ? 0 : 0.06;
         volume.connect(audio.destination);
+        restSound();
+    }
+
+    function restSound() {
+        if (audio && sounding.size === 0 && audio.state === 'running') audio.suspend();
+    }
+
+    function wakeSound() {
+        if (audio && audio.state === 'suspended' && !document.hidden) audio.resume();
     }
 
     function setMuted(value) {
@@ -200,10 +333,27 @@
     document.addEventListener('visibilitychange', () => {
         if (audio) {
             if (document.hidden) audio.suspend();
-            else audio.resume();
+            else if (sounding.size > 0) wakeSound();
         }
         if (wake) wake();
     });
+
+    // ---- The high-score folder ----
+
+    let scoreFiles = null; // emscripten's FS once the stored folder is mounted
+    let releaseScoreLock = null;
+
+    // What the other tabs stored is read over this tab's copy of the folder.
+    function readScoresAgain() {
+        if (!scoreFiles) return Promise.resolve();
+        return new Promise(resolve => {
+            try {
+                scoreFiles.syncfs(true, () => resolve());
+            } catch (error) {
+                resolve();
+            }
+        });
+    }
 
     // ---- What the device calls ----
 
@@ -215,26 +365,32 @@
                 new Uint8ClampedArray(heap.buffer, layout.frame, frameWidth * frameHeight * 4),
                 frameWidth, frameHeight);
             rowImage = new ImageData(frameWidth, cellHeight);
+            takenKeys = layout.takenKeys;
             layout.unicode.forEach((point, code) => {
                 if (!unicodeToCode.has(point)) unicodeToCode.set(point, code);
             });
         },
         copyFrame() {
             context.putImageData(frameImage, 0, 0);
+            scheduleReading();
         },
-        // Row and column pairs, counted from 1; neighbours in a row go in one copy.
+        // Row and column pairs, counted from 1, row by row.
         copyCells(list) {
+            scheduleReading();
             if (list.length / 2 > 1000) {
                 context.putImageData(frameImage, 0, 0);
                 return;
             }
+            // One copy a row, from its first changed cell to its last: each copy costs
+            // the browser more than the unchanged cells between them do.
             for (let i = 0; i < list.length;) {
                 const row = list[i];
-                const first = list[i + 1];
+                let first = list[i + 1];
                 let last = first;
                 i += 2;
-                while (i < list.length && list[i] === row && list[i + 1] === last + 1) {
-                    last++;
+                while (i < list.length && list[i] === row) {
+                    first = Math.min(first, list[i + 1]);
+                    last = Math.max(last, list[i + 1]);
                     i += 2;
                 }
                 copyRow(row, first, last);
@@ -249,7 +405,9 @@
         hidden() {
             return document.hidden;
         },
-        sleep(milliseconds) {
+        sleep(milliseconds, gameClock) {
+            sleepCount++;
+            sleptAt = gameClock;
             return new Promise(resolve => {
                 const done = () => {
                     clearTimeout(timer);
@@ -269,6 +427,7 @@
         // apart (audio suspended) or a tone would start late.
         tone(frequencyHz, start, end, now) {
             if (!audio || frequencyHz <= 0) return;
+            wakeSound();
             const distance = audio.currentTime - now + audioLead;
             if (audioOffset === null || Math.abs(distance - audioOffset) > 0.05 ||
                 start + audioOffset < audio.currentTime) {
@@ -286,6 +445,7 @@
             oscillator.onended = () => {
                 sounding.delete(oscillator);
                 oscillator.disconnect();
+                restSound();
             };
             sounding.add(oscillator);
             toneLog.push({ frequency: frequencyHz, start: begin, length: finish - begin });
@@ -298,6 +458,7 @@
                 oscillator.disconnect();
             }
             sounding.clear();
+            restSound();
         },
         // Mounts the browser's stored folder and reads it in; 1 when that worked. Without
         // storage the folder is made read-only, so that creating the file fails as on a
@@ -313,7 +474,34 @@
                 }
             });
             if (!stored) fileSystem.chmod(folder, 0o555);
+            scoreFiles = stored ? fileSystem : null;
             return stored ? 1 : 0;
+        },
+        // Before a save: the lock every tab of this game takes around its read, merge
+        // and write, then the folder read in again, so that the save merges into what
+        // the other tabs stored. The lock stays held until releaseScores, after the
+        // save's fsync wrote the folder back. Without the Web Locks API (a page not
+        // served from this machine or over https) the save still merges what it reads.
+        async holdScores() {
+            if (navigator.locks && !releaseScoreLock) {
+                // A request the browser refuses must not hang the game: it saves unlocked.
+                await new Promise(granted => {
+                    navigator.locks.request('topoquiz-scores', () => new Promise(release => {
+                        releaseScoreLock = release;
+                        granted();
+                    })).catch(() => granted());
+                });
+            }
+            await readScoresAgain();
+        },
+        releaseScores() {
+            if (releaseScoreLock) releaseScoreLock();
+            releaseScoreLock = null;
+        },
+        readScoresAgain,
+        // The program starts, again after Esc on the title.
+        programStarts() {
+            programStartCount++;
         },
         ended() {
             programEnded = true;
@@ -331,10 +519,17 @@
     window.topoquiz = {
         ready: () => layout !== null,
         ended: () => programEnded,
+        starts: () => programStartCount,
+        // What the live region said lately, oldest first.
+        readOut: () => readOut.slice(),
         // The latest tones: frequency, start on the audio clock, length in seconds.
         tones: () => toneLog.slice(),
         // The level the tones go through; null until a key or tap started the sound.
         gain: () => (volume ? volume.gain.value : null),
+        // 'running' only while a tone is due; null until the sound started.
+        audioState: () => (audio ? audio.state : null),
+        // How often the game has slept so far, and its clock at the latest sleep.
+        sleeps: () => ({ count: sleepCount, clock: sleptAt }),
         // What the page makes of a key event with these properties.
         keyHandling: init => keyHandling(new KeyboardEvent('keydown', init)),
         // 25 rows of text, and of attributes as two hexadecimal digits per cell.
@@ -375,14 +570,15 @@
     }
     setMuted(storedMute === '1');
     // A focused button would take the game's Enter and space for itself.
-    muteButton.addEventListener('click', () => {
+    // After a click of the mouse or a tap; reached with Tab, it keeps the focus.
+    muteButton.addEventListener('click', event => {
         setMuted(!muted);
-        muteButton.blur();
+        if (event.detail > 0) muteButton.blur();
     });
     buildTouchKeys();
-    keysButton.addEventListener('click', () => {
+    keysButton.addEventListener('click', event => {
         showTouchKeys(touchKeys.hidden);
-        keysButton.blur();
+        if (event.detail > 0) keysButton.blur();
     });
     showTouchKeys(window.matchMedia('(pointer: coarse)').matches);
     window.addEventListener('resize', fitScreen);
@@ -395,4 +591,21 @@
             status.textContent = 'Het spel kon niet verder en is gestopt. Herlaad de pagina.';
         },
     };
+    if (location.protocol === 'file:') {
+        // A browser loads no WebAssembly from a page opened from disk.
+        canvas.style.display = 'none';
+        status.textContent = 'Deze pagina is van schijf geopend. Zo laadt de browser het spel ' +
+            '(topoquiz.wasm) niet: dat mag een pagina alleen van een webserver. Start in de map ' +
+            'van het spel "make web-play" en open het adres dat het noemt.';
+        status.setAttribute('role', 'alert');
+        return;
+    }
+    const game = document.createElement('script');
+    game.src = 'topoquiz.js';
+    document.body.appendChild(game);
+    // Installed or not, the page then plays without a network. Browsers allow this only
+    // to a page of this machine or one served over https.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
 })();

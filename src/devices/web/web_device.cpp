@@ -19,7 +19,7 @@ namespace {
 EM_JS(void, pageAttach,
       (const std::uint8_t* frame, const void* model, int cellsOffset, int rowStride,
        int cursorRowOffset, int cursorColumnOffset, int cursorVisibleOffset,
-       const std::uint32_t* unicode),
+       const std::uint32_t* unicode, const std::uint8_t* takenKeys),
       {
           topoquizPage.attach(HEAPU8, {
               frame : frame,
@@ -29,7 +29,8 @@ EM_JS(void, pageAttach,
               cursorRow : cursorRowOffset,
               cursorColumn : cursorColumnOffset,
               cursorVisible : cursorVisibleOffset,
-              unicode : Array.from(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256))
+              unicode : Array.from(HEAPU32.subarray(unicode >> 2, (unicode >> 2) + 256)),
+              takenKeys : Array.from(HEAPU8.subarray(takenKeys, takenKeys + 512))
           });
       });
 
@@ -43,6 +44,10 @@ EM_JS(int, pageNextKey, (), { return topoquizPage.nextKey(); });
 EM_JS(int, pageKeysWaiting, (), { return topoquizPage.keysWaiting(); });
 
 EM_JS(int, pageHidden, (), { return topoquizPage.hidden() ? 1 : 0; });
+EM_JS(int, pageMapWanted, (), {
+    const query = new URLSearchParams(location.search);
+    return query.has('kaart') || query.has('map') ? 1 : 0;
+});
 
 EM_JS(void, pageTone, (double frequencyHz, double start, double end, double now),
       { topoquizPage.tone(frequencyHz, start, end, now); });
@@ -51,8 +56,11 @@ EM_JS(void, pageStopTones, (), { topoquizPage.stopTones(); });
 
 EM_JS(void, pageEnded, (), { topoquizPage.ended(); });
 
+EM_JS(void, pageProgramStarts, (), { topoquizPage.programStarts(); });
+
 // Returns early when a key comes or the page is hidden or shown again.
-EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await topoquizPage.sleep(milliseconds); });
+EM_ASYNC_JS(void, pageSleep, (double milliseconds, double gameClock),
+            { await topoquizPage.sleep(milliseconds, gameClock); });
 
 // The stored folder is read into memory before the game starts; every fsync of a file
 // in it writes it back (emscripten's fsync under ASYNCIFY), failing with EIO.
@@ -66,6 +74,27 @@ constexpr double longestNapSeconds = 60;
 
 } // namespace
 
+bool gameTakesKey(int code) {
+    if (code < 0 || code >= 512) return false;
+    if (code < 256) return code >= 32 || code == '\b' || code == '\r' || code == '\x1b';
+    // The name field's editing keys; a typed character outside the code page is one
+    // key the field refuses.
+    switch (code - 256) {
+    case 'G': // Home
+    case 'H': // up
+    case 'K': // left
+    case 'M': // right
+    case 'O': // End
+    case 'P': // down
+    case 'R': // Insert
+    case 'S': // Delete
+    case 255:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string keyFromPage(int code) {
     if (code >= 256) return std::string{'\0', static_cast<char>(code - 256)};
     return std::string(1, static_cast<char>(code));
@@ -77,9 +106,12 @@ bool WebDevice::open(const DeviceStart&) {
     chdir(scoreFolder);
     static std::uint32_t unicode[256];
     for (int code = 0; code < 256; code++) unicode[code] = unicodeOf(code);
-    pageAttach(frame.data(), &wanted, offsetof(ScreenModel, cells), sizeof wanted.cells[0],
-               offsetof(ScreenModel, cursorRow), offsetof(ScreenModel, cursorColumn),
-               offsetof(ScreenModel, cursorVisible), unicode);
+    static std::uint8_t takenKeys[512];
+    for (int code = 0; code < 512; code++) takenKeys[code] = gameTakesKey(code) ? 1 : 0;
+    pageAttach(presenter.frame(), &presenter.wanted(), offsetof(ScreenModel, cells),
+               sizeof presenter.wanted().cells[0], offsetof(ScreenModel, cursorRow),
+               offsetof(ScreenModel, cursorColumn), offsetof(ScreenModel, cursorVisible), unicode,
+               takenKeys);
     startClock();
     opened = true;
     followPage();
@@ -93,6 +125,8 @@ void WebDevice::close(const ScreenModel*) {
     pageEnded();
 }
 
+void WebDevice::programStarts() { pageProgramStarts(); }
+
 double WebDevice::now() { return gameClock(); }
 
 double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
@@ -101,26 +135,22 @@ double WebDevice::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 void WebDevice::followPage() { hidden.follow(pageHidden() != 0); }
 
 void WebDevice::draw() {
-    BlinkPhase phase = blinkPhaseAt(now());
-    if (!drawnOnce) {
-        renderScreen(wanted, phase, frame.data());
+    const Redraw redraw = presenter.update(now());
+    if (redraw.whole) {
         pageCopyFrame();
-        drawnOnce = true;
-    } else {
-        changed.clear();
-        for (auto [row, column] : changedCells(shown, shownPhase, wanted, phase)) {
-            renderCell(wanted, row, column, phase, frame.data());
-            changed.push_back(row);
-            changed.push_back(column);
-        }
-        if (!changed.empty()) pageCopyCells(changed.data(), static_cast<int>(changed.size() / 2));
+        return;
     }
-    shown = wanted;
-    shownPhase = phase;
+    if (redraw.cells.empty()) return;
+    changed.clear();
+    for (auto [row, column] : redraw.cells) {
+        changed.push_back(row);
+        changed.push_back(column);
+    }
+    pageCopyCells(changed.data(), static_cast<int>(changed.size() / 2));
 }
 
 void WebDevice::present(const ScreenModel& screen) {
-    wanted = screen;
+    presenter.present(screen);
     draw();
 }
 
@@ -139,9 +169,9 @@ void WebDevice::waitUntil(double deadline) {
         if (left <= 0) return;
         double nap = std::min(left, longestNapSeconds);
         // Wakes for the next blink of text or cursor, to draw it.
-        if (!hidden.hidden()) nap = std::min(nap, nextBlinkChange(wanted, now()) - now());
-        pageSleep(std::max(0.0, nap) * 1000);
-        if (blinkPhaseAt(now()) != shownPhase) draw();
+        if (!hidden.hidden()) nap = std::min(nap, presenter.nextChange(now()) - now());
+        pageSleep(std::max(0.0, nap) * 1000, now());
+        draw();
     }
 }
 
@@ -152,5 +182,7 @@ void WebDevice::playTone(double frequencyHz, double start, double end) {
 void WebDevice::stopTones() { pageStopTones(); }
 
 bool WebDevice::monochrome() { return false; }
+
+bool pageAsksForMap() { return pageMapWanted() != 0; }
 
 } // namespace topoquiz

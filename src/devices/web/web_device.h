@@ -5,7 +5,7 @@
 
 #include "console/device.h"
 #include "devices/clock.h"
-#include "devices/render/render.h"
+#include "devices/render/presenter.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,6 +22,8 @@ class WebDevice : public RealDevice {
     bool open(const DeviceStart& start) override;
     // Tells the page the program has ended; the screen stays as it was.
     void close(const ScreenModel* lastScreen = nullptr) override;
+    // Tells the page the program starts (again, after Esc on the title).
+    void programStarts();
 
     double now() override;
     double secondsSinceMidnight() override;
@@ -37,17 +39,22 @@ class WebDevice : public RealDevice {
     void draw();
 
     bool opened = false;
-    HiddenRule hidden; // the page is not shown
-    bool drawnOnce = false;
-    ScreenModel wanted; // what the game last presented; the page's test hook reads it
-    ScreenModel shown;  // what the canvas shows of it
-    BlinkPhase shownPhase;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(frameWidth * frameHeight * 4);
+    HiddenRule hidden; // the page is not shown: the clock stands still
+    // The frame and what changed in it; the page's test hook reads its wanted model.
+    Presenter presenter;
     std::vector<int> changed; // row, column pairs for the page to copy
 };
 
 // The readKey form of a key the page passes on: a code page 437 character (0-255), or
 // 256 plus a scan code for a key without a character.
 std::string keyFromPage(int code);
+
+// Whether some screen of the game reads the key of this page code: the characters,
+// Enter, Esc, Backspace and the name field's editing keys. Tab, Shift-Tab, the
+// function keys and the page keys are read by none; the browser keeps them.
+bool gameTakesKey(int code);
+
+// Whether the page was opened as index.html?kaart (or ?map): the map board.
+bool pageAsksForMap();
 
 } // namespace topoquiz
