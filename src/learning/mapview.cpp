@@ -142,12 +142,39 @@ MapPicture boardPicture(int rightChoice, int wrongChoice, int markedPlace) {
     MapPicture picture =
         colouredPicture(*map, choiceColours(*map), codes, rightChoice, wrongChoice);
 
-    // Letters of the regions first, on the cells the map gives them.
+    // The place asked, blinking where it lies: drawn last, over what is there.
+    MapCell placeCell;
+    const bool placeShown = markedPlace >= 1 &&
+                            markedPlace <= static_cast<int>(atlas.places.size()) &&
+                            cellOf(*map, atlas.places[markedPlace - 1].position, placeCell);
+    const auto isLabelCell = [&](int column, int row) {
+        for (const auto& [code, label] : map->labels)
+            if (label.column == column && label.row == row) return true;
+        return false;
+    };
+
+    // Letters of the regions first, on the cells the map gives them. A lit region's letter
+    // takes its colour too: a region of a cell or two may show no other pixel of it. A
+    // letter the marker would cover moves beside it, so that it still shows.
     for (int k = 1; k < static_cast<int>(codes.size()); ++k) {
         const auto label = map->labels.find(codes[k]);
         if (codes[k] == 0 || label == map->labels.end()) continue;
-        const MapCell cell = label->second;
-        picture.marks.push_back({cell.column, cell.row, countryLetter(k), 15,
+        MapCell cell = label->second;
+        if (placeShown && cell.column == placeCell.column && cell.row == placeCell.row) {
+            for (const auto& [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {2, 0}}) {
+                const MapCell beside{cell.column + dc, cell.row + dr};
+                if (beside.column < 1 || beside.column > picture.width || beside.row < 1 ||
+                    beside.row > cellRows(*map) || isLabelCell(beside.column, beside.row) ||
+                    markedAt(picture, beside.column, beside.row))
+                    continue;
+                cell = beside;
+                break;
+            }
+        }
+        const int letter = k == rightChoice   ? mapColours::right
+                           : k == wrongChoice ? mapColours::wrong
+                                              : 15;
+        picture.marks.push_back({cell.column, cell.row, countryLetter(k), letter,
                                  darkOf(colourUnder(picture, cell.column, cell.row))});
     }
     // A choice that is a point: its dot where it lies, its letter beside it.
@@ -169,12 +196,9 @@ MapPicture boardPicture(int rightChoice, int wrongChoice, int markedPlace) {
             break;
         }
     }
-    // The place asked, blinking where it lies.
-    MapCell cell;
-    if (markedPlace >= 1 && markedPlace <= static_cast<int>(atlas.places.size()) &&
-        cellOf(*map, atlas.places[markedPlace - 1].position, cell))
-        picture.marks.push_back({cell.column, cell.row, marker, 15 + 16,
-                                 darkOf(colourUnder(picture, cell.column, cell.row))});
+    if (placeShown)
+        picture.marks.push_back({placeCell.column, placeCell.row, marker, 15 + 16,
+                                 darkOf(colourUnder(picture, placeCell.column, placeCell.row))});
     return picture;
 }
 

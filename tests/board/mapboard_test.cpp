@@ -231,6 +231,37 @@ TEST_F(MapBoard, AfterAnAnswerThePlaceBlinksItsRegionIsLitAndAWrongChoiceToo) {
     }
 }
 
+// Wherever the place lies, the answer shows: the right region's colour and a wrong
+// choice's in some cell, and the right letter, also where the region is a cell or two
+// that the letter and the marker would cover.
+TEST_F(MapBoard, EveryPlaceShowsItsRightRegionAndAWrongChoice) {
+    for (const BuiltInAtlas& builtIn : builtInAtlases()) {
+        SCOPED_TRACE(builtIn.name);
+        chooseAtlas(readAtlas(builtIn.text, builtIn.name).atlas);
+        storeCountryNames();
+        loadPlaces();
+        drawMapBoard(0);
+        const MapArea area = areaOf(map());
+        const std::vector<AtlasPlace>& places = chosenAtlas().places;
+        for (int place = 1; place <= static_cast<int>(places.size()); ++place) {
+            const int right = places[place - 1].choice;
+            const int wrong = right == 1 ? 2 : 1;
+            drawBoardMap(right, wrong, place);
+            const auto shows = [&](int colour) {
+                return countCells(area, [&](int r, int c) {
+                    return charAt(r, c) != ' ' && foregroundAt(r, c) == colour;
+                });
+            };
+            const int letter = 64 + right;
+            EXPECT_GT(shows(14), 0) << utf8(places[place - 1].name) << "\n" << screenDump();
+            EXPECT_GT(shows(12), 0) << utf8(places[place - 1].name);
+            EXPECT_EQ(countCells(area, [&](int r, int c) { return charAt(r, c) == letter; }), 1)
+                << utf8(places[place - 1].name) << "\n"
+                << screenDump();
+        }
+    }
+}
+
 // In practice the place stays marked until a key, not for the five seconds of a game.
 TEST_F(MapBoard, InPracticeTheMarkedPlaceWaitsForAKey) {
     practiceMode = true;
