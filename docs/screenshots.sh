@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes docs/title.png and docs/board.png from the real game: xterm on a virtual X
-# display, keys typed with xdotool, the window grabbed with ImageMagick's import.
+# display, keys typed with xdotool, the window grabbed with ImageMagick's import. With
+# --map it makes docs/map_answer.png instead: the map board (--kaart) after an answer.
 #
-#   docs/screenshots.sh [path/to/topoquiz]
+#   docs/screenshots.sh [--map] [path/to/topoquiz]
 #
 # Without an argument it takes build/topoquiz, or else the newest build-*/topoquiz.
 # Needs (Debian): xvfb xterm xdotool imagemagick fonts-dejavu-core
@@ -11,6 +12,11 @@ set -eu
 docs=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$docs")
 
+map=""
+if [ "${1:-}" = "--map" ]; then
+    map=--kaart
+    shift
+fi
 game=${1:-}
 if [ -z "$game" ]; then
     if [ -x "$root/build/topoquiz" ]; then
@@ -78,7 +84,7 @@ done
 # xterm logs everything the game writes; the waits below look for a screen's text there.
 (cd "$work" && exec env LC_ALL=C.UTF-8 xterm "$@" -geometry 80x25 -b 6 -bg black -fg '#AAAAAA' \
     -cr '#AAAAAA' -fa 'DejaVu Sans Mono:pixelsize=16' -fbx -u8 -tn xterm-256color \
-    -l -lf "$work/log" -e "$game" --mute) &
+    -l -lf "$work/log" -e "$game" --mute $map) &
 term=$!
 
 window=$(timeout 15 xdotool search --sync --pid "$term" | head -n 1)
@@ -105,8 +111,12 @@ shoot() {
     echo "wrote docs/$1 ($(wc -c <"$docs/$1") bytes)"
 }
 
-waitFor 'Einde' 5 # a few seconds of twinkling blocks and the scrolling credit
-shoot title.png
+if [ -n "$map" ]; then
+    waitFor 'Einde' 3
+else
+    waitFor 'Einde' 5 # a few seconds of twinkling blocks and the scrolling credit
+    shoot title.png
+fi
 press space
 waitFor 'instrukties'
 press n
@@ -115,7 +125,14 @@ press 1
 waitFor 'NIVEAU'
 press space
 waitFor 'Kies' 1
-shoot board.png
+if [ -n "$map" ]; then
+    # One of the letters: right or wrong, the place is marked and its country lit.
+    press q
+    waitFor 'G O E D\|F O U T' 0.3
+    shoot map_answer.png
+else
+    shoot board.png
+fi
 press Escape
 waitFor 'Einde'
 press Escape # and the game ends, closing its xterm
