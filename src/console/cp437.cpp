@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <optional>
 
 namespace topoquiz {
 
@@ -112,6 +113,18 @@ void appendHex(std::string& out, const char* prefix, unsigned value, int digits)
 }
 
 } // namespace
+
+std::optional<std::u32string> codePointsOf(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        int length = 0;
+        const char32_t c = decodeAt(text, i, length);
+        if (length == 0) return std::nullopt;
+        out += c;
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
 
 std::string escapeControls(std::string_view text) {
     std::string out;

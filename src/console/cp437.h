@@ -1,6 +1,7 @@
 // Code page 437: the character set of every text the game holds and shows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ struct Utf8Decoder {
 // Feeds one byte; puts the code points it completes into points and returns how many
 // (0-2). A sequence cut short, or a byte that starts none, gives U+FFFD.
 int decodeUtf8(Utf8Decoder& decoder, unsigned char byte, char32_t (&points)[2]);
+
+// The code points of a whole text, or nothing when it is not well-formed UTF-8 (a byte
+// out of place, an overlong form, a surrogate).
+std::optional<std::u32string> codePointsOf(std::string_view text);
 
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);

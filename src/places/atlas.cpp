@@ -52,45 +52,6 @@ std::string_view takeLine(std::string_view& text) {
     return line;
 }
 
-// The code points of a line, or nothing when it is not well-formed UTF-8.
-std::optional<std::u32string> decodeUtf8(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (byte < 0x80) {
-            length = 1;
-            c = byte;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            c = byte & 0x1F;
-            least = 0x80;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            c = byte & 0x0F;
-            least = 0x800;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            c = byte & 0x07;
-            least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-        out += c;
-        i += length;
-    }
-    return out;
-}
-
 std::string encodeUtf8(std::u32string_view codes) {
     std::string out;
     for (char32_t c : codes) appendUtf8(out, c);
@@ -217,7 +178,7 @@ class Reader {
     // the code page lacks (the first, and how many) and one when it is too long.
     std::optional<std::string> checkName(int line, std::string_view name, std::string_view what,
                                          int maxLength) {
-        const std::u32string codes = decodeUtf8(name).value_or(U"");
+        const std::u32string codes = codePointsOf(name).value_or(U"");
         if (codes.empty()) {
             fault(line, "empty " + std::string(what));
             return std::nullopt;
@@ -260,7 +221,7 @@ class Reader {
             const std::string_view raw = takeLine(text);
             lastLine_ = number;
 
-            const std::optional<std::u32string> codes = decodeUtf8(raw);
+            const std::optional<std::u32string> codes = codePointsOf(raw);
             if (!codes) {
                 fault(number, "not valid UTF-8");
                 continue;
