@@ -1,5 +1,7 @@
 #include "board/board.h"
 
+#include "board/mapboard.h"
+
 #include "console/console.h"
 #include "console/cp437.h"
 #include "learning/learning.h"
@@ -99,7 +101,12 @@ void drawGameBoard(int bestScore) {
 void drawTestProgress() {
     setStatusColours();
     const std::string text = testProgressText();
-    writeAt(22, 78 - static_cast<int>(text.size()), text);
+    // On the map board the status line is the panel's, below the map's columns.
+    if (mapBoardShown()) {
+        writeAt(24, 4, text);
+    } else {
+        writeAt(22, 78 - static_cast<int>(text.size()), text);
+    }
 }
 
 void addPoints(short points) {

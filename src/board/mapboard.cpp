@@ -6,6 +6,7 @@
 #include "learning/learning.h"
 #include "learning/mapview.h"
 #include "learning/practice.h"
+#include "learning/toets.h"
 #include "places/places.h"
 #include "state/state.h"
 #include "ui/frame.h"
@@ -80,13 +81,17 @@ void drawMapBoard(int bestScore) {
     writeAt(25, 1, frameBottom(28));
     setStatusColours();
     writeAt(24, 2, std::string(28, ' '));
-    writeAt(24, 4, cp437("Speler"));
-    writeNumber(currentPlayer);
-    if (practiceMode) {
-        writeAt(24, 20, cp437("OEFENEN"));
+    if (testMode) {
+        drawTestProgress(); // one player: the panel's width holds the count alone
     } else {
-        writeAt(24, 20, cp437("Fouten:"));
-        writeNumber(3 - player.livesLeft);
+        writeAt(24, 4, cp437("Speler"));
+        writeNumber(currentPlayer);
+        if (practiceMode) {
+            writeAt(24, 20, cp437("OEFENEN"));
+        } else {
+            writeAt(24, 20, cp437("Fouten:"));
+            writeNumber(3 - player.livesLeft);
+        }
     }
     setColour(7, 0);
     drawBoardMap(0, 0, 0);

@@ -1,3 +1,4 @@
+#include "board/board.h"
 #include "board/mapboard.h"
 #include "board/picker.h"
 #include "console/console.h"
@@ -7,6 +8,7 @@
 #include "learning/mapview.h"
 #include "learning/practice.h"
 #include "learning/review.h"
+#include "learning/toets.h"
 #include "places/atlas.h"
 #include "places/places.h"
 #include "sim/fixture.h"
@@ -229,6 +231,28 @@ TEST_F(MapBoard, AfterAnAnswerThePlaceBlinksItsRegionIsLitAndAWrongChoiceToo) {
                     << r << "," << cl;
         EXPECT_EQ(countCells(area, [](int r, int cl) { return blinksAt(r, cl); }), 0);
     }
+}
+
+// A test on the map: its count stands in the panel's status line, and counting an
+// answer writes nothing into the map's columns.
+TEST_F(MapBoard, ATestCountsInThePanelAndLeavesTheMapAlone) {
+    testMode = true;
+    testLastLevel = 1;
+    startTest();
+    drawMapBoard(0);
+    const std::string count = "Gedaan: 0 van " + std::to_string(testPlaceCount());
+    EXPECT_EQ(screenText(24, 1, 30),
+              "║  " + count + spaces(26 - static_cast<int>(count.size())) + "║");
+    const ScreenModel before = screenModel();
+    answersOf[1].right = 1;
+    drawTestProgress();
+    EXPECT_EQ(screenText(24, 4, 3 + static_cast<int>(count.size())),
+              "Gedaan: 1 van " + std::to_string(testPlaceCount()));
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 31; column <= 80; ++column)
+            ASSERT_EQ(screenModel().cells[row][column].character,
+                      before.cells[row][column].character)
+                << row << "," << column;
 }
 
 // Wherever the place lies, the answer shows: the right region's colour and a wrong
