@@ -42,6 +42,12 @@ void setStatusColours() {
     }
 }
 
+void drawBox(int top, int left, int inside, int rows) {
+    writeAt(top, left, frameTop(inside));
+    for (int row = top + 1; row <= top + rows; ++row) writeAt(row, left, frameSide(inside));
+    writeAt(top + rows + 1, left, frameBottom(inside));
+}
+
 void drawGameBoard(int bestScore) {
     const PlayerState& player = players[currentPlayer];
 
@@ -51,10 +57,7 @@ void drawGameBoard(int bestScore) {
     writeAt(1, 56, cp437("(c) ZRM Software"));
 
     // Score panel: the frame stays bright white on black, the inside takes the panel colours.
-    writeAt(2, 1, frameTop(78));
-    writeAt(3, 1, frameSide(78));
-    writeAt(4, 1, frameSide(78));
-    writeAt(5, 1, frameBottom(78));
+    drawBox(2, 1, 78, 2);
     setPanelColours();
     writeAt(3, 2, std::string(78, ' '));
     writeAt(4, 2, std::string(78, ' '));
@@ -65,9 +68,7 @@ void drawGameBoard(int bestScore) {
     formatScore("######", bestScore);
 
     setColour(15, 0);
-    writeAt(21, 1, frameTop(78));
-    writeAt(22, 1, frameSide(78));
-    writeAt(23, 1, frameBottom(78));
+    drawBox(21, 1, 78, 1);
     setStatusColours();
     writeAt(22, 2, std::string(78, ' '));
     writeAt(22, 5, cp437("Speler"));
@@ -83,9 +84,7 @@ void drawGameBoard(int bestScore) {
     endLine();
 
     setColour(15, 0);
-    writeAt(6, 33, frameTop(46));
-    for (int row = 7; row <= 19; ++row) writeAt(row, 33, frameSide(46));
-    writeAt(20, 33, frameBottom(46));
+    drawBox(6, 33, 46, 13);
 
     for (int i = 1; i <= 13; ++i) {
         setColour(15, 0);

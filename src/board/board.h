@@ -8,5 +8,7 @@ void addPoints(short points);
 void drawTestProgress();
 // The colours of the score panel and the status bar for the display in use.
 void setPanelColours();
+// A double-line frame at row top, column left, inside columns wide and rows high inside.
+void drawBox(int top, int left, int inside, int rows);
 void setStatusColours();
 } // namespace topoquiz

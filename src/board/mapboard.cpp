@@ -9,7 +9,6 @@
 #include "learning/toets.h"
 #include "places/places.h"
 #include "state/state.h"
-#include "ui/frame.h"
 #include "ui/text.h"
 
 #include <string>
@@ -50,10 +49,7 @@ void drawMapBoard(int bestScore) {
 
     // The scores where the board has them (addPoints writes them there), in a box of the
     // panel's width; the level and the best score below the picker's boxes.
-    writeAt(2, 1, frameTop(28));
-    writeAt(3, 1, frameSide(28));
-    writeAt(4, 1, frameSide(28));
-    writeAt(5, 1, frameBottom(28));
+    drawBox(2, 1, 28, 2);
     setPanelColours();
     writeAt(3, 2, std::string(28, ' '));
     writeAt(4, 2, std::string(28, ' '));
@@ -63,10 +59,7 @@ void drawMapBoard(int bestScore) {
     formatNumber("######", players[2].score);
 
     setColour(15, 0);
-    writeAt(19, 1, frameTop(28));
-    writeAt(20, 1, frameSide(28));
-    writeAt(21, 1, frameSide(28));
-    writeAt(22, 1, frameBottom(28));
+    drawBox(19, 1, 28, 2);
     setPanelColours();
     writeAt(20, 2, std::string(28, ' '));
     writeAt(21, 2, std::string(28, ' '));
@@ -76,9 +69,7 @@ void drawMapBoard(int bestScore) {
     formatScore("######", bestScore);
 
     setColour(15, 0);
-    writeAt(23, 1, frameTop(28));
-    writeAt(24, 1, frameSide(28));
-    writeAt(25, 1, frameBottom(28));
+    drawBox(23, 1, 28, 1);
     setStatusColours();
     writeAt(24, 2, std::string(28, ' '));
     if (testMode) {
